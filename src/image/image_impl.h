@@ -1,0 +1,78 @@
+// One picture in memory: a packed DIB block with its size, depth, colour type and row
+// length, an optional palette object and an optional transparent palette index.
+#pragma once
+
+#include <string>
+
+#include "platform/gdi/cdc.h"
+#include "platform/types.h"
+
+// The palette object an image owns: one logical palette.
+class CImagePalette : public CPalette {
+public:
+    CImagePalette() = default;
+    // FALSE when the object already holds a palette or the work block cannot be had.
+    BOOL Create(int count, const BYTE* red, const BYTE* green, const BYTE* blue);
+    UINT GetNearestIndex(BYTE red, BYTE green, BYTE blue) const;
+};
+
+class CImageImpl {
+public:
+    CImageImpl() = default;
+    CImageImpl(const CImageImpl&) = delete;
+    CImageImpl& operator=(const CImageImpl&) = delete;
+    virtual ~CImageImpl();
+
+    virtual BOOL Contains(int x, int y);
+    // A new zero-filled picture; colorType -1 chooses it by depth. Success shows as GetDib().
+    virtual void Create(int width, int height, int bitsPerPixel, int colorType);
+    // The byte that holds pixel (x, memory row y), or -1.
+    virtual int GetPixelIndex(int x, int y);
+    virtual BOOL SetPixelIndex(int x, int y, BYTE value);
+    virtual BOOL Read(const std::string& path);
+
+    BOOL SetPalette(int count, const BYTE* red, const BYTE* green, const BYTE* blue);
+    BOOL SetPaletteTriples(int count, const BYTE* triples);
+    void SetGreyPalette(int count);
+
+    BOOL Draw(CDC* dc, int xDest, int yDest, int width, int height, int xSrc, int ySrc);
+    BOOL StretchDraw(CDC* dc, int xDest, int yDest, int destWidth, int destHeight, int xSrc,
+                     int ySrc, int srcWidth, int srcHeight);
+
+    BYTE* GetBits() const { return bits; }
+    int GetWidth() const { return width; }
+    int GetHeight() const { return height; }
+    int GetBitsPerPixel() const { return bitsPerPixel; }
+    int GetColorType() const { return colorType; }
+    int GetRowBytes() const { return rowBytes; }
+    BITMAPINFOHEADER* GetDib() const { return dib; }
+    CImagePalette* GetPalette() const { return imagePalette; }
+    int GetTransparentIndex() const { return transparentIndex; }
+
+protected:
+    // Releases the block and the palette object (the destructor's work).
+    void ReleaseDibAndPalette();
+
+    BYTE* bits = nullptr;
+    int width = 0;
+    int height = 0;
+    int bitsPerPixel = 0;
+    int colorType = 0;
+    int rowBytes = 0;
+    BITMAPINFOHEADER* dib = nullptr;
+    int transparentIndex = -1;
+    CImagePalette* imagePalette = nullptr;
+
+private:
+    BOOL StretchDrawTransparent(HDC hdc, int xDest, int yDest, int destWidth, int destHeight,
+                                int xSrc, int ySrc, int srcWidth, int srcHeight);
+};
+
+// A picture that comes from a file.
+class CImageFileImpl : public CImageImpl {
+public:
+    explicit CImageFileImpl(const std::string& path) : filePath(path) {}
+
+protected:
+    std::string filePath;
+};

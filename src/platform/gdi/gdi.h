@@ -1,0 +1,96 @@
+// The drawing layer: device contexts over 32-bit XRGB surfaces (0xFFRRGGBB, the layout of
+// Qt's QImage::Format_RGB32), logical palettes, brushes and packed-DIB drawing.
+//
+// Results match what the classic DIB calls show on a true-colour display. Every DIB drawn
+// must live in a memory block (platform/kernel/memory.h): header, colour table and pixels
+// are read only within the block that holds them, so a header that promises more than the
+// block holds draws what is there and nothing beyond.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/types.h"
+
+struct GdiObject {
+    virtual ~GdiObject() = default;
+};
+struct PaletteObject : GdiObject {
+    std::vector<PALETTEENTRY> entries;
+};
+struct BrushObject : GdiObject {
+    COLORREF color = 0;
+};
+struct DeviceContext;
+
+using HGDIOBJ = GdiObject*;
+using HPALETTE = PaletteObject*;
+using HBRUSH = BrushObject*;
+using HDC = DeviceContext*;
+
+constexpr UINT CLR_INVALID = 0xFFFFFFFF;
+constexpr int GDI_ERROR = -1;
+
+// A 32-bit surface that the caller owns; `stride` is the number of pixels from one row to
+// the next (at least `width`).
+struct Surface {
+    std::uint32_t* pixels = nullptr;
+    int width = 0;
+    int height = 0;
+    int stride = 0;
+};
+
+// A device context that draws into `surface` (which must outlive it). It starts with the
+// default palette, a white brush, a black one-pixel pen and the BLACKONWHITE stretch mode.
+HDC CreateSurfaceDC(const Surface& surface);
+BOOL DeleteDC(HDC dc);
+Surface GetSurface(HDC dc);
+
+int SetStretchBltMode(HDC dc, int mode);  // previous mode, 0 on error
+int GetStretchBltMode(HDC dc);
+
+HPALETTE CreatePalette(const LOGPALETTE* logical);  // null for a null or empty palette
+// Index of the entry nearest to `color` by least squared distance over red, green and blue
+// (the first of equals); CLR_INVALID for a null palette.
+UINT GetNearestPaletteIndex(HPALETTE palette, COLORREF color);
+UINT GetPaletteEntries(HPALETTE palette, UINT start, UINT count, PALETTEENTRY* out);
+// Selects a palette for DIB_PAL_COLORS drawing; returns the previously selected one.
+// A null palette selects the default palette.
+HPALETTE SelectPalette(HDC dc, HPALETTE palette, BOOL forceBackground);
+UINT RealizePalette(HDC dc);  // number of entries of the selected palette
+HPALETTE GetStockDefaultPalette();
+
+HBRUSH CreateSolidBrush(COLORREF color);
+// Selects a brush; returns the previous one. (Brushes are the only selectable objects that
+// the program uses besides palettes.)
+HGDIOBJ SelectObject(HDC dc, HGDIOBJ object);
+// Deletes a palette or brush (a stock object is not deleted: FALSE). A device context that
+// still has it selected falls back to the default palette or brush, so nothing dangles.
+BOOL DeleteObject(HGDIOBJ object);
+
+// Fills the rectangle's interior with the brush and outlines it with the pen; right and
+// bottom are exclusive.
+BOOL Rectangle(HDC dc, int left, int top, int right, int bottom);
+
+// Draws part of a DIB 1:1. For a bottom-up DIB (xSrc, ySrc) is counted from its lower-left
+// corner, as the classic call does. Returns the number of scan lines drawn, 0 on failure.
+int SetDIBitsToDevice(HDC dc, int xDest, int yDest, DWORD width, DWORD height, int xSrc, int ySrc,
+                      UINT startScan, UINT scanLines, const void* bits, const BITMAPINFO* info,
+                      UINT usage);
+
+// Draws a source rectangle of a DIB into a destination rectangle with nearest-neighbour
+// sampling at pixel centres and the raster operation SRCCOPY, SRCAND or SRCPAINT. Returns
+// the number of scan lines of the source, 0 on failure.
+int StretchDIBits(HDC dc, int xDest, int yDest, int destWidth, int destHeight, int xSrc, int ySrc,
+                  int srcWidth, int srcHeight, const void* bits, const BITMAPINFO* info, UINT usage,
+                  DWORD rop);
+
+// The result of two StretchDIBits passes made from a DIB of 8 or fewer bits: first SRCAND
+// with every pixel replaced by `whiteValue` where it equals `transparentValue` and by
+// `blackValue` elsewhere (the mask), then SRCPAINT with every pixel equal to
+// `transparentValue` replaced by `blackValue` (the sprite). Computed in one pass, without
+// touching the DIB.
+int StretchDIBitsColorKey(HDC dc, int xDest, int yDest, int destWidth, int destHeight, int xSrc,
+                          int ySrc, int srcWidth, int srcHeight, const void* bits,
+                          const BITMAPINFO* info, UINT usage, UINT transparentValue,
+                          UINT whiteValue, UINT blackValue);
