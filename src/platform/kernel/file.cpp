@@ -45,6 +45,13 @@ long long FileSeek(HFILE file, long long offset, SeekFrom from) {
     return at < 0 ? -1 : static_cast<long long>(at);
 }
 
+long long FileSize(HFILE file) {
+    if (file < 0) return -1;
+    struct stat info {};
+    if (::fstat(file, &info) != 0) return -1;
+    return static_cast<long long>(info.st_size);
+}
+
 void FileClose(HFILE file) {
     if (file >= 0) ::close(file);
 }

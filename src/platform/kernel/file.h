@@ -20,6 +20,8 @@ HFILE FileOpenForRead(const char* path);
 long long FileRead(HFILE file, void* buffer, std::size_t count);
 // Moves the position; the new position from the start, or -1 on an error.
 long long FileSeek(HFILE file, long long offset, SeekFrom from);
+// Size of the open file in bytes, or -1 on an error.
+long long FileSize(HFILE file);
 void FileClose(HFILE file);
 
 // The same rule for the stream-based readers: a binary read stream, or null.
