@@ -1,0 +1,308 @@
+// SetDIBitsToDevice, StretchDIBits and the colour-keyed stretch.
+//
+// Sampling rule (nearest neighbour at pixel centres): destination column dx of a destination
+// rectangle destWidth wide takes source column xSrc + floor((dx + 0.5) * srcWidth / destWidth),
+// and rows likewise, counted from the top of both rectangles. For a bottom-up DIB the source
+// rectangle's lower-left corner is (xSrc, ySrc), so its top row is memory row
+// ySrc + srcHeight - 1. A 1:1 draw is the case srcWidth == destWidth: every column maps to
+// itself.
+//
+// Clipping comes first: only destination pixels inside the surface are considered, and of
+// those only the ones whose source pixel lies inside the picture (and inside the block) are
+// drawn; everything else keeps what the surface had. The work therefore follows the pixels
+// drawn, not the picture's size. Widths or heights of 0 or below draw nothing (no mirroring).
+// Every stretch mode samples the same way.
+#include <algorithm>
+#include <climits>
+#include <vector>
+
+#include "platform/gdi/device_context.h"
+#include "platform/gdi/dib_source.h"
+
+namespace {
+
+// Which source pixel every drawn surface pixel takes.
+struct DrawPlan {
+    long long left = 0;            // surface column of sourceX[0]
+    long long top = 0;             // surface row of sourceRow[0]
+    std::vector<int> sourceX;      // source column per surface column; all inside the picture
+    std::vector<int> sourceRow;    // source memory row per surface row, -1 outside the picture
+    bool contiguous = false;       // sourceX[i] == sourceX[0] + i
+};
+
+struct Mapping {
+    long long destStart;  // destination rectangle's first column (row)
+    long long destSize;
+    long long srcStart;   // source rectangle's first column (lowest memory row)
+    long long srcSize;
+};
+
+// Source position (from the rectangle's start) of destination offset d.
+long long Sample(const Mapping& m, long long d) {
+    if (m.srcSize == m.destSize) return d;
+    return (2 * d + 1) * m.srcSize / (2 * m.destSize);
+}
+
+// False when nothing is left to draw.
+bool BuildPlan(const Surface& surface, const DibSource& source, const Mapping& columns, const Mapping& rows,
+               DrawPlan& plan) {
+    const long long c0 = std::max<long long>(0, columns.destStart);
+    const long long c1 = std::min<long long>(surface.width, columns.destStart + columns.destSize);
+    const long long r0 = std::max<long long>(0, rows.destStart);
+    const long long r1 = std::min<long long>(surface.height, rows.destStart + rows.destSize);
+    if (c0 >= c1 || r0 >= r1) return false;
+
+    // Columns: the mapping never decreases, so the columns inside the picture are one run.
+    long long first = c1;
+    plan.sourceX.clear();
+    plan.sourceX.reserve(static_cast<std::size_t>(c1 - c0));
+    for (long long c = c0; c < c1; ++c) {
+        const long long x = columns.srcStart + Sample(columns, c - columns.destStart);
+        if (x < 0 || x >= source.width) continue;
+        if (first == c1) first = c;
+        plan.sourceX.push_back(static_cast<int>(x));
+    }
+    if (plan.sourceX.empty()) return false;
+    plan.left = first;
+    plan.contiguous = plan.sourceX.back() - plan.sourceX.front() == static_cast<int>(plan.sourceX.size()) - 1;
+
+    plan.top = r0;
+    plan.sourceRow.assign(static_cast<std::size_t>(r1 - r0), -1);
+    bool anyRow = false;
+    for (long long r = r0; r < r1; ++r) {
+        // Destination row 0 is the top of the source rectangle, its highest memory row.
+        const long long row = rows.srcStart + rows.srcSize - 1 - Sample(rows, r - rows.destStart);
+        if (row < 0 || row >= source.height) continue;
+        plan.sourceRow[static_cast<std::size_t>(r - r0)] = static_cast<int>(row);
+        anyRow = true;
+    }
+    return anyRow;
+}
+
+// Pixel fetchers: an index for the indexed layouts, 0xFFRRGGBB for the others.
+struct Fetch1 {
+    std::uint32_t operator()(const BYTE* line, int x) const { return (line[x >> 3] >> (7 - (x & 7))) & 1u; }
+};
+struct Fetch4 {
+    std::uint32_t operator()(const BYTE* line, int x) const { return (line[x >> 1] >> ((x & 1) ? 0 : 4)) & 0x0Fu; }
+};
+struct Fetch8 {
+    std::uint32_t operator()(const BYTE* line, int x) const { return line[x]; }
+};
+struct FetchMasked16 {
+    const DibSource* source;
+    std::uint32_t operator()(const BYTE* line, int x) const {
+        const BYTE* p = line + 2 * static_cast<std::size_t>(x);
+        const DWORD pixel = p[0] | (static_cast<DWORD>(p[1]) << 8);
+        return 0xFF000000u | (source->red.Expand(pixel) << 16) | (source->green.Expand(pixel) << 8) |
+               source->blue.Expand(pixel);
+    }
+};
+struct Fetch24 {
+    std::uint32_t operator()(const BYTE* line, int x) const {
+        const BYTE* p = line + 3 * static_cast<std::size_t>(x);
+        return 0xFF000000u | (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[1]) << 8) | p[0];
+    }
+};
+struct Fetch32 {
+    std::uint32_t operator()(const BYTE* line, int x) const {
+        const BYTE* p = line + 4 * static_cast<std::size_t>(x);
+        return 0xFF000000u | (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[1]) << 8) | p[0];
+    }
+};
+struct FetchMasked32 {
+    const DibSource* source;
+    std::uint32_t operator()(const BYTE* line, int x) const {
+        const BYTE* p = line + 4 * static_cast<std::size_t>(x);
+        const DWORD pixel = p[0] | (static_cast<DWORD>(p[1]) << 8) | (static_cast<DWORD>(p[2]) << 16) |
+                            (static_cast<DWORD>(p[3]) << 24);
+        return 0xFF000000u | (source->red.Expand(pixel) << 16) | (source->green.Expand(pixel) << 8) |
+               source->blue.Expand(pixel);
+    }
+};
+
+// Raster operations on colours.
+struct CopyColor {
+    void operator()(std::uint32_t& d, std::uint32_t s) const { d = s; }
+};
+struct AndColor {
+    void operator()(std::uint32_t& d, std::uint32_t s) const { d &= s; }
+};
+struct OrColor {
+    void operator()(std::uint32_t& d, std::uint32_t s) const { d |= s; }
+};
+// The same on pixel values, through the colour table.
+template <class Op>
+struct ThroughTable {
+    const std::uint32_t* colors;
+    Op op;
+    void operator()(std::uint32_t& d, std::uint32_t value) const { op(d, colors[value]); }
+};
+// Mask pass then sprite pass folded together: d = (d & mask) | sprite.
+struct ColorKey {
+    const std::uint32_t* maskColors;
+    const std::uint32_t* spriteColors;
+    void operator()(std::uint32_t& d, std::uint32_t value) const {
+        d = (d & maskColors[value]) | spriteColors[value];
+    }
+};
+
+std::uint32_t* SurfaceRow(const Surface& surface, long long row, long long column) {
+    return surface.pixels + static_cast<std::size_t>(row) * static_cast<std::size_t>(surface.stride) +
+           static_cast<std::size_t>(column);
+}
+
+template <bool kContiguous, class Fetch, class Store>
+void RenderRows(const DibSource& source, const DrawPlan& plan, const Surface& surface, Fetch fetch, Store store) {
+    const int* xs = plan.sourceX.data();
+    const std::size_t columns = plan.sourceX.size();
+    for (std::size_t k = 0; k < plan.sourceRow.size(); ++k) {
+        const int row = plan.sourceRow[k];
+        if (row < 0) continue;
+        const BYTE* line = source.Row(row);
+        if (!line) continue;
+        std::size_t n = columns;
+        const int present = source.PixelsInRow(row);
+        if (present < source.width) n = static_cast<std::size_t>(std::lower_bound(xs, xs + columns, present) - xs);
+        std::uint32_t* out = SurfaceRow(surface, plan.top + static_cast<long long>(k), plan.left);
+        if constexpr (kContiguous) {
+            const BYTE* from = line;
+            const int x0 = xs[0];
+            for (std::size_t i = 0; i < n; ++i) store(out[i], fetch(from, x0 + static_cast<int>(i)));
+        } else {
+            for (std::size_t i = 0; i < n; ++i) store(out[i], fetch(line, xs[i]));
+        }
+    }
+}
+
+template <class Fetch, class Store>
+void RenderRaw(const DibSource& source, const DrawPlan& plan, const Surface& surface, Fetch fetch, Store store) {
+    if (plan.contiguous)
+        RenderRows<true>(source, plan, surface, fetch, store);
+    else
+        RenderRows<false>(source, plan, surface, fetch, store);
+}
+
+// RLE rows come bottom row first; the plan's rows go top down, so walk it from the bottom.
+template <class Store>
+void RenderRle(const DibSource& source, const DrawPlan& plan, const Surface& surface, Store store) {
+    RleDecoder decoder(source);
+    std::vector<std::uint16_t> line(static_cast<std::size_t>(source.width));
+    const int* xs = plan.sourceX.data();
+    const std::size_t columns = plan.sourceX.size();
+    int decodedRow = -1;
+    for (std::size_t k = plan.sourceRow.size(); k-- > 0;) {
+        const int row = plan.sourceRow[k];
+        if (row < 0) continue;
+        if (row != decodedRow) {
+            decoder.DecodeRow(row, line.data());
+            decodedRow = row;
+        }
+        std::uint32_t* out = SurfaceRow(surface, plan.top + static_cast<long long>(k), plan.left);
+        for (std::size_t i = 0; i < columns; ++i) {
+            const std::uint16_t value = line[static_cast<std::size_t>(xs[i])];
+            if (value != kUntouched) store(out[i], value);
+        }
+    }
+}
+
+// `store` takes pixel values.
+template <class Store>
+void RenderIndexed(const DibSource& source, const DrawPlan& plan, const Surface& surface, Store store) {
+    switch (source.layout) {
+        case DibLayout::Indexed1: RenderRaw(source, plan, surface, Fetch1{}, store); break;
+        case DibLayout::Indexed4: RenderRaw(source, plan, surface, Fetch4{}, store); break;
+        case DibLayout::Indexed8: RenderRaw(source, plan, surface, Fetch8{}, store); break;
+        case DibLayout::Rle4:
+        case DibLayout::Rle8: RenderRle(source, plan, surface, store); break;
+        default: break;
+    }
+}
+
+// `store` takes colours.
+template <class Store>
+void RenderColors(const DibSource& source, const DrawPlan& plan, const Surface& surface, Store store) {
+    switch (source.layout) {
+        case DibLayout::Masked16: RenderRaw(source, plan, surface, FetchMasked16{&source}, store); break;
+        case DibLayout::Rgb24: RenderRaw(source, plan, surface, Fetch24{}, store); break;
+        case DibLayout::Rgb32: RenderRaw(source, plan, surface, Fetch32{}, store); break;
+        case DibLayout::Masked32: RenderRaw(source, plan, surface, FetchMasked32{&source}, store); break;
+        default: break;
+    }
+}
+
+template <class Op>
+void RenderWith(const DibSource& source, const DrawPlan& plan, const Surface& surface) {
+    if (source.IsIndexed())
+        RenderIndexed(source, plan, surface, ThroughTable<Op>{source.colors.data(), Op{}});
+    else
+        RenderColors(source, plan, surface, Op{});
+}
+
+bool IsSupportedRop(DWORD rop) { return rop == SRCCOPY || rop == SRCAND || rop == SRCPAINT; }
+
+void Render(const DibSource& source, const DrawPlan& plan, const Surface& surface, DWORD rop) {
+    switch (rop) {
+        case SRCCOPY: RenderWith<CopyColor>(source, plan, surface); break;
+        case SRCAND: RenderWith<AndColor>(source, plan, surface); break;
+        case SRCPAINT: RenderWith<OrColor>(source, plan, surface); break;
+        default: break;
+    }
+}
+
+}  // namespace
+
+int SetDIBitsToDevice(HDC dc, int xDest, int yDest, DWORD width, DWORD height, int xSrc, int ySrc,
+                      UINT startScan, UINT scanLines, const void* bits, const BITMAPINFO* info, UINT usage) {
+    if (!IsLiveDeviceContext(dc) || width == 0 || height == 0) return 0;
+    const auto source = OpenDibSource(info, bits, usage, *dc->palette, startScan, scanLines);
+    if (!source) return 0;
+    const Mapping columns{xDest, width, xSrc, width};
+    const Mapping rows{yDest, height, ySrc, height};
+    DrawPlan plan;
+    if (!BuildPlan(dc->surface, *source, columns, rows, plan)) return 0;
+    Render(*source, plan, dc->surface, SRCCOPY);
+    int drawn = 0;
+    for (int row : plan.sourceRow)
+        if (row >= 0 && (source->IsRle() || source->Row(row))) ++drawn;
+    return drawn;
+}
+
+int StretchDIBits(HDC dc, int xDest, int yDest, int destWidth, int destHeight, int xSrc, int ySrc, int srcWidth,
+                  int srcHeight, const void* bits, const BITMAPINFO* info, UINT usage, DWORD rop) {
+    if (!IsLiveDeviceContext(dc) || !IsSupportedRop(rop)) return 0;
+    if (destWidth <= 0 || destHeight <= 0 || srcWidth <= 0 || srcHeight <= 0) return 0;
+    const auto source = OpenDibSource(info, bits, usage, *dc->palette);
+    if (!source) return 0;
+    const Mapping columns{xDest, destWidth, xSrc, srcWidth};
+    const Mapping rows{yDest, destHeight, ySrc, srcHeight};
+    DrawPlan plan;
+    if (BuildPlan(dc->surface, *source, columns, rows, plan)) Render(*source, plan, dc->surface, rop);
+    return srcHeight;
+}
+
+int StretchDIBitsColorKey(HDC dc, int xDest, int yDest, int destWidth, int destHeight, int xSrc, int ySrc,
+                          int srcWidth, int srcHeight, const void* bits, const BITMAPINFO* info, UINT usage,
+                          UINT transparentValue, UINT whiteValue, UINT blackValue) {
+    if (!IsLiveDeviceContext(dc)) return 0;
+    if (destWidth <= 0 || destHeight <= 0 || srcWidth <= 0 || srcHeight <= 0) return 0;
+    const auto source = OpenDibSource(info, bits, usage, *dc->palette);
+    if (!source || !source->IsIndexed()) return 0;
+
+    // The colour each pass would put down for every pixel value.
+    const auto colorOf = [&](UINT value) { return value < source->colors.size() ? source->colors[value] : 0xFF000000u; };
+    std::array<std::uint32_t, 256> maskColors{};
+    std::array<std::uint32_t, 256> spriteColors{};
+    for (UINT value = 0; value < maskColors.size(); ++value) {
+        const bool transparent = value == transparentValue;
+        maskColors[value] = colorOf(transparent ? whiteValue : blackValue);
+        spriteColors[value] = colorOf(transparent ? blackValue : value);
+    }
+
+    const Mapping columns{xDest, destWidth, xSrc, srcWidth};
+    const Mapping rows{yDest, destHeight, ySrc, srcHeight};
+    DrawPlan plan;
+    if (BuildPlan(dc->surface, *source, columns, rows, plan))
+        RenderIndexed(*source, plan, dc->surface, ColorKey{maskColors.data(), spriteColors.data()});
+    return srcHeight;
+}
