@@ -1,0 +1,40 @@
+// A view that scrolls over a total size given in pixels: scroll bars show where the total
+// exceeds the client area. Drawing stays in client coordinates; the view reads the position.
+#pragma once
+
+#include <QScrollBar>
+
+#include "platform/framework/view.h"
+
+constexpr int MM_TEXT = 1;
+// Page one tenth of the total, line one tenth of the page (the usual defaults).
+constexpr SIZE sizeDefault = {0, 0};
+
+class CScrollView : public CView {
+public:
+    CScrollView();
+
+    // Sets the scrollable size; only MM_TEXT (pixels) is known. The position is kept within
+    // the new range. Calling it with unchanged sizes changes nothing (it is safe inside OnDraw).
+    void SetScrollSizes(int mapMode, SIZE total, SIZE page = sizeDefault, SIZE line = sizeDefault);
+    // Top-left of the visible part of the total, in pixels.
+    POINT GetScrollPosition() const;
+    void ScrollToPosition(POINT position);
+    SIZE GetTotalSize() const { return m_totalSize; }
+
+    void GetClientRect(RECT* rect) const override;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+
+private:
+    void UpdateBars();
+
+    QScrollBar m_horizontal;
+    QScrollBar m_vertical;
+    SIZE m_totalSize = {0, 0};
+    SIZE m_pageSize = {0, 0};
+    SIZE m_lineSize = {0, 0};
+    bool m_updatingBars = false;
+};

@@ -1,0 +1,54 @@
+// The status bar: a message pane (pane 0) and indicator panes. Command prompts show over the
+// message pane while a menu item or toolbar button is under the pointer; afterwards the pane
+// shows the idle text again. The lock-key indicators show their text while the lock is on,
+// where the platform tells the state.
+#pragma once
+
+#include <QLabel>
+#include <QStatusBar>
+#include <vector>
+
+#include "platform/framework/command.h"
+
+class CFrameWnd;
+
+constexpr DWORD CBRS_TOP = 0x1000;
+constexpr DWORD CBRS_BOTTOM = 0x8000;
+constexpr DWORD CBRS_ALIGN_ANY = 0xF000;
+constexpr DWORD CBRS_TOOLTIPS = 0x0010;
+constexpr DWORD CBRS_FLYBY = 0x0020;
+constexpr DWORD CBRS_SIZE_DYNAMIC = 0x0400;
+
+class CStatusBar : public QStatusBar {
+public:
+    CStatusBar();
+
+    // Becomes the frame's status bar, registered under `id`. FALSE when made already.
+    BOOL Create(CFrameWnd* parent, DWORD style, UINT id = AFX_IDW_STATUS_BAR);
+    // One pane per identifier: ID_SEPARATOR is the message pane (starting with the idle text,
+    // string AFX_IDS_IDLEMESSAGE), any other shows the string of its number.
+    BOOL SetIndicators(const UINT* ids, int count);
+
+    // Sets the text of pane `index`; with `update` it is painted before the call returns.
+    BOOL SetPaneText(int index, const QString& text, BOOL update = TRUE);
+    QString GetPaneText(int index) const;
+    int GetPaneCount() const { return static_cast<int>(m_panes.size()); }
+    // Whether indicator pane `index` currently shows its text (its lock is on).
+    BOOL IsIndicatorOn(int index) const;
+    // Reads the lock keys again and shows or blanks the indicators.
+    void UpdateIndicators();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct Pane {
+        UINT id = 0;
+        QLabel* label = nullptr;
+        QString text;
+        bool on = true;
+    };
+    std::vector<Pane> m_panes;
+    QString m_idleText;
+    bool m_bShowingPrompt = false;
+};
