@@ -1,0 +1,7 @@
+// Fuzz target: any bytes as a .jpg file through the jpeg reader, then drawn.
+#include "formats/jpeg.h"
+#include "fuzz_support.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    return FuzzReader<CJpegImpl>(data, size, "jpg");
+}
