@@ -1,0 +1,131 @@
+#include "formats/png.h"
+
+#include <csetjmp>
+#include <cstdio>
+#include <type_traits>
+
+#include <png.h>
+
+#include "image/row_iterator.h"
+#include "platform/kernel/file.h"
+#include "platform/kernel/memory.h"
+
+// The decoding frame holds the jump point: nothing in it may need a destructor.
+static_assert(std::is_trivially_destructible_v<CImageRowIterator>);
+
+namespace {
+
+// libpng's own allocations stay under the program's block ceiling: a row of the widest
+// sample layout (8 bytes a pixel) fits it.
+constexpr png_uint_32 kMaxPngWidth = static_cast<png_uint_32>(kMaxBlockBytes / 8);
+constexpr png_uint_32 kMaxPngHeight = PNG_UINT_31_MAX;
+// Ancillary chunks are never shown; one that claims more than this is skipped, not allocated.
+constexpr png_alloc_size_t kMaxChunkBytes = 8000000;
+constexpr png_uint_32 kMaxCachedChunks = 1000;
+
+// The image depth for a file: grey files and 2-bit palettes become 8 bits, colour 24.
+int ImageDepthFor(int colorType, int bitDepth) {
+    switch (colorType) {
+    case PNG_COLOR_TYPE_PALETTE:
+        return bitDepth == 2 ? 8 : bitDepth;
+    case PNG_COLOR_TYPE_GRAY:
+    case PNG_COLOR_TYPE_GRAY_ALPHA:
+        return 8;
+    default:
+        return 24;
+    }
+}
+
+// The whole libpng exchange for one open stream. The jump point lives here, in a frame whose
+// locals are all plain data; every exit destroys both libpng structures.
+BOOL DecodePngStream(CImageImpl& image, std::FILE* file) {
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    if (!png) return FALSE;
+    png_infop info = png_create_info_struct(png);
+    if (!info) {
+        png_destroy_read_struct(&png, nullptr, nullptr);
+        return FALSE;
+    }
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return FALSE;
+    }
+    png_set_user_limits(png, kMaxPngWidth, kMaxPngHeight);
+    png_set_chunk_malloc_max(png, kMaxChunkBytes);
+    png_set_chunk_cache_max(png, kMaxCachedChunks);
+    png_init_io(png, file);
+    png_read_info(png, info);
+
+    png_uint_32 width = 0;
+    png_uint_32 height = 0;
+    int bitDepth = 0;
+    int colorType = 0;
+    int interlace = 0;
+    png_get_IHDR(png, info, &width, &height, &bitDepth, &colorType, &interlace, nullptr, nullptr);
+    const bool grey = (colorType & PNG_COLOR_MASK_COLOR) == 0;
+
+    if (grey) {
+        if (bitDepth < 8) png_set_expand_gray_1_2_4_to_8(png);
+        // A transparent grey becomes alpha, so that it composites like any other.
+        if (png_get_valid(png, info, PNG_INFO_tRNS)) png_set_tRNS_to_alpha(png);
+    } else if (colorType == PNG_COLOR_TYPE_PALETTE && bitDepth == 2) {
+        png_set_packing(png);
+    }
+    png_color_16 background{};
+    background.index = 0;
+    background.red = kPngBackgroundRed;
+    background.green = kPngBackgroundGreen;
+    background.blue = kPngBackgroundBlue;
+    background.gray = kPngBackgroundGrey;
+    png_set_background(png, &background, PNG_BACKGROUND_GAMMA_SCREEN, 0, 1.0);
+    if (bitDepth == 16) png_set_strip_16(png);
+    png_set_bgr(png);
+    const int passes = interlace != PNG_INTERLACE_NONE ? png_set_interlace_handling(png) : 1;
+
+    // The block is made before libpng sets up its rows: a picture too large for memory
+    // costs nothing more.
+    const int depth = ImageDepthFor(colorType, bitDepth);
+    image.Create(static_cast<int>(width), static_cast<int>(height), depth, colorType);
+    if (!image.GetDib()) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return FALSE;
+    }
+    png_read_update_info(png, info);
+    if (png_get_bit_depth(png, info) * png_get_channels(png, info) != depth ||
+        png_get_rowbytes(png, info) > static_cast<png_size_t>(image.GetRowBytes())) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return FALSE;
+    }
+
+    // The palette as libpng holds it now: transparent entries already composited.
+    png_colorp palette = nullptr;
+    int paletteEntries = 0;
+    if (grey)
+        image.SetGreyPalette(256);
+    else if (png_get_PLTE(png, info, &palette, &paletteEntries) && paletteEntries > 0)
+        image.SetPaletteTriples(paletteEntries, reinterpret_cast<const BYTE*>(palette));
+
+    // Rows are decoded in place; on later interlace passes libpng adds its pixels to those
+    // that earlier passes left in the row.
+    CImageRowIterator rows(&image);
+    for (int pass = 0; pass < passes; ++pass) {
+        rows.Begin();
+        do {
+            png_read_row(png, rows.GetRowPointer(), nullptr);
+        } while (rows.Next());
+    }
+    png_read_end(png, info);
+    png_destroy_read_struct(&png, &info, nullptr);
+    return TRUE;
+}
+
+}  // namespace
+
+BOOL CPngImpl::Read(const std::string& path) {
+    if (!path.empty()) filePath = path;
+    std::FILE* file = OpenPictureStream(filePath.c_str());
+    if (!file) return FALSE;
+    const BOOL decoded = DecodePngStream(*this, file);
+    std::fclose(file);
+    return decoded;
+}
