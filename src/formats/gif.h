@@ -1,0 +1,76 @@
+// GIF pictures: the block structure, colour tables, the transparent colour of a graphic
+// control extension, and the rows of the first image (decoded by CLzwDecoder).
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+#include "image/image_impl.h"
+#include "image/row_iterator.h"
+#include "platform/types.h"
+
+class CGifImpl : public CImageFileImpl {
+public:
+    explicit CGifImpl(const std::string& path) : CImageFileImpl(path) {}
+
+    // A non-empty path replaces the file path first. FALSE when the file cannot be opened, is
+    // shorter than its 13-byte header, does not start with "GIF8", or when the picture's block
+    // cannot be made; damaged data after that still gives TRUE with the rows decoded so far.
+    BOOL Read(const std::string& path) override;
+
+private:
+    void BuildPalette(const BYTE* colorTable, int colorCount);
+};
+
+// The image data of a GIF file, read through the stream in pieces of kPieceBytes.
+class CGifByteReader {
+public:
+    static constexpr int kPieceBytes = 16384;
+
+    explicit CGifByteReader(std::FILE* stream) : file(stream) {}
+    CGifByteReader(const CGifByteReader&) = delete;
+    CGifByteReader& operator=(const CGifByteReader&) = delete;
+
+    // The next byte (0..255), or -1 at the end of the data.
+    int GifReadByte() {
+        if (readPos >= readCount && !Refill()) return -1;
+        return readBuffer[readPos++];
+    }
+    // Up to `count` bytes into `destination`; fewer only at the end of the data.
+    int ReadBytes(BYTE* destination, int count);
+
+private:
+    bool Refill();
+
+    std::FILE* file;
+    int readPos = 0;
+    int readCount = 0;
+    BYTE readBuffer[kPieceBytes];
+};
+
+// Where decoded lines go: rows of the picture from the top, or by the four interlace passes
+// (lines 0, 8, 16... then 4, 12... then 2, 6... then 1, 3...). Lines that have no row of the
+// picture left are dropped.
+class CGifLineWriter {
+public:
+    // `image` must hold a block.
+    CGifLineWriter(CImageImpl* image, BOOL interlaced);
+
+    // The row that the next line goes to, or null when the picture has no line left.
+    // The decoder writes its pixels straight into it.
+    BYTE* CurrentRow() const { return currentRow; }
+    // Stores `count` pixels as the current line (no copy when `pixels` is CurrentRow()) and
+    // moves on to the next line. -1 when the picture has no row for the line, else 0.
+    int GifPutLine(const BYTE* pixels, int count);
+
+private:
+    void Locate();
+
+    CImageRowIterator rows;
+    BOOL interlaced;
+    int imageHeight;
+    int passLine = 0;
+    int passStep = 8;
+    int passCount = 0;
+    BYTE* currentRow = nullptr;
+};
