@@ -13,6 +13,16 @@ constexpr BYTE kDefaultColors[16][3] = {
     {0, 128, 128}, {192, 192, 192}, {128, 128, 128}, {255, 0, 0}, {0, 255, 0},  {255, 255, 0},
     {0, 0, 255},   {255, 0, 255}, {0, 255, 255}, {255, 255, 255}};
 
+// Bytes of the colour table area (from offset biSize) that lie inside the block holding the
+// header, at most `wanted`. A header outside any block is trusted as it is.
+std::size_t TableBytes(const BITMAPINFOHEADER* dib, std::size_t wanted) {
+    auto total = BlockBytesFrom(dib);
+    if (!total) return wanted;
+    if (*total <= dib->biSize) return 0;
+    const std::size_t room = *total - dib->biSize;
+    return room < wanted ? room : wanted;
+}
+
 }  // namespace
 
 BITMAPINFOHEADER* CreateDib(int bitsPerPixel, int width, int height) {
@@ -85,8 +95,7 @@ BOOL SetDibColorTable(BITMAPINFOHEADER* dib) {
     if (count <= 0) return TRUE;
     // The index form takes 2 bytes an entry; never write past the block.
     BYTE* table = reinterpret_cast<BYTE*>(dib) + dib->biSize;
-    auto room = BlockBytesFrom(table);
-    std::size_t limit = room ? *room / 2 : static_cast<std::size_t>(count);
+    const std::size_t limit = TableBytes(dib, static_cast<std::size_t>(count) * 2) / 2;
     for (int i = 0; i < count && static_cast<std::size_t>(i) < limit; ++i) {
         const WORD index = static_cast<WORD>(i);
         std::memcpy(table + 2 * static_cast<std::size_t>(i), &index, sizeof index);
@@ -102,8 +111,7 @@ HPALETTE CreateDibPalette(const BITMAPINFOHEADER* dib, BYTE flags) {
 
     // Read only the entries that the block really holds.
     const BYTE* table = reinterpret_cast<const BYTE*>(dib) + dib->biSize;
-    auto room = BlockBytesFrom(table);
-    const std::size_t available = room ? *room / 4 : count;
+    const std::size_t available = TableBytes(dib, std::size_t{count} * 4) / 4;
 
     std::vector<BYTE> storage(sizeof(LOGPALETTE) + sizeof(PALETTEENTRY) * count);
     auto* logical = reinterpret_cast<LOGPALETTE*>(storage.data());
