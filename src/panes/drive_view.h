@@ -1,0 +1,56 @@
+// The drive and folder tree: one root per drive of the kinds the settings enable, folders
+// read level by level as the user expands them. Selecting an item broadcasts its folder path
+// through the document.
+//
+// Paths: a root's text is its mount point with a trailing '/' ("/", "/media/ann/CARD/"); a
+// folder's text is its own name as the file system gives it (raw bytes). The path of an item
+// joins the texts with single '/'s, so a root's path ends in '/' and a folder's does not.
+#pragma once
+
+#include <string>
+
+#include "platform/framework/tree_control.h"
+#include "platform/framework/view.h"
+
+class CDriveView : public CView {
+public:
+    CDriveView();
+    ~CDriveView() override;
+
+    BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+    int OnCreate(CCreateContext* context) override;
+    void OnInitialUpdate() override;
+    void OnDraw(CDC* dc) override;
+    void OnSize(UINT type, int cx, int cy) override;
+    void OnStyleChanged(DWORD oldStyle, DWORD newStyle) override;
+
+    // After the options: rebuilds the tree when a drive setting changed since it was built.
+    void RefreshDrives();
+
+    CTreeCtrl& GetTreeCtrl() { return m_tree; }
+
+    // Tree operations (public for the tests that drive them like the user does).
+    void CacheDriveOptions();
+    void AddDriveRoots();
+    void AddDriveRoot(const char* rootPath);
+    BOOL ProbeForSubfolders(HTREEITEM item, const std::string& folder);
+    std::string BuildItemPath(HTREEITEM item) const;
+    int FillFolderItem(HTREEITEM item, const std::string& folder);
+    void DropPlaceholder(HTREEITEM item);
+    void ClearChildItems(HTREEITEM item);
+
+    // Images of bitmap 132.
+    enum { IMAGE_HARD_DISK = 0, IMAGE_FLOPPY = 1, IMAGE_CD = 2, IMAGE_FOLDER = 3, IMAGE_FOLDER_OPEN = 4 };
+
+private:
+    BOOL OnItemExpanding(const NMTREEVIEW& info);
+    void OnSelChanged(const NMTREEVIEW& info);
+    void InsertPlaceholder(HTREEITEM item);
+
+    BOOL m_bShowFloppy = FALSE;
+    BOOL m_bShowLocal = FALSE;
+    BOOL m_bShowNetwork = FALSE;
+    BOOL m_bShowRemovable = FALSE;
+    CImageList m_imageList;
+    CTreeCtrl m_tree;
+};

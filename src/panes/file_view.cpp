@@ -1,0 +1,242 @@
+#include "panes/file_view.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "image/image_type.h"
+#include "panes/main_frame_access.h"
+#include "platform/framework/resources.h"
+#include "platform/kernel/message_box.h"
+#include "shell/main_frame.h"
+
+namespace {
+
+constexpr UINT IDB_FILE_SMALL = 130;
+constexpr UINT IDB_FILE_LARGE = 131;
+constexpr COLORREF kMaskColour = RGB(255, 0, 255);
+constexpr int kColumnWidth = 125;
+
+// Arrangement set by each command, indexed by command number minus ID_VIEW_REPORTVIEW.
+constexpr DWORD kFormatOfCommand[] = {LVS_REPORT, LVS_ICON};
+
+// The runtime library's case-insensitive comparison: byte by byte after mapping 'A'..'Z'
+// onto 'a'..'z'.
+int CompareNoCase(const char* a, const char* b) {
+    for (;; ++a, ++b) {
+        int ca = static_cast<unsigned char>(*a);
+        int cb = static_cast<unsigned char>(*b);
+        if (ca >= 'A' && ca <= 'Z') ca += 'a' - 'A';
+        if (cb >= 'A' && cb <= 'Z') cb += 'a' - 'A';
+        if (ca != cb || ca == 0) return ca - cb;
+    }
+}
+
+std::string Lowered(std::string text) {
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
+}  // namespace
+
+CFileView::CFileView() : m_list(this) {}
+
+CFileView::~CFileView() {
+    FreeItemRecords();
+    m_list.DeleteAllItems();
+    m_list.SetImageList(nullptr, LVSIL_SMALL);
+    m_list.SetImageList(nullptr, LVSIL_NORMAL);
+}
+
+BOOL CFileView::PreCreateWindow(CREATESTRUCT& cs) {
+    if (!CView::PreCreateWindow(cs)) return FALSE;
+    // Report arrangement without a visible header at first.
+    cs.style = (cs.style & ~LVS_TYPEMASK) | LVS_REPORT | LVS_NOCOLUMNHEADER;
+    return TRUE;
+}
+
+int CFileView::OnCreate(CCreateContext* context) {
+    if (CView::OnCreate(context) == -1) return -1;
+    m_list.ModifyStyle(0xFFFF, GetStyle() & 0xFFFF);
+    m_imageList.Create(LoadResourceBitmap(IDB_FILE_SMALL), 16, 1, kMaskColour);
+    m_imageListLarge.Create(LoadResourceBitmap(IDB_FILE_LARGE), 32, 1, kMaskColour);
+    m_list.SetImageList(&m_imageList, LVSIL_SMALL);
+    m_list.SetImageList(&m_imageListLarge, LVSIL_NORMAL);
+    m_list.InsertColumn(0, "Image Files", LVCFMT_LEFT, kColumnWidth);
+
+    m_list.SetDispInfoHandler([this](NMLVDISPINFO* info) { OnGetDispInfo(info); });
+    m_list.SetColumnClickHandler([this](int column) { OnColumnClick(column); });
+    m_list.SetClickHandler([this](QPoint point) { OnClick(point); });
+    AddCommandRange(ID_VIEW_REPORTVIEW, ID_VIEW_LISTVIEW, [this](UINT id) { OnViewFormat(id); });
+    AddUpdateRange(ID_VIEW_REPORTVIEW, ID_VIEW_LISTVIEW, [this](CCmdUI* ui) { OnUpdateViewFormat(ui); });
+    // Clicking the list makes this pane the active view.
+    setFocusProxy(&m_list);
+    return 0;
+}
+
+void CFileView::OnStyleChanged(DWORD oldStyle, DWORD newStyle) {
+    CView::OnStyleChanged(oldStyle, newStyle);
+    m_list.ModifyStyle(0xFFFF, newStyle & 0xFFFF);
+}
+
+void CFileView::OnSize(UINT, int cx, int cy) { m_list.setGeometry(0, 0, cx, cy); }
+
+void CFileView::OnInitialUpdate() {
+    CView::OnInitialUpdate();
+    CMainFrame* frame = GetMainFrame();
+    if (frame && frame->GetFileView() == 1) {
+        ModifyStyle(LVS_TYPEMASK, LVS_LIST);
+        m_nAppliedFormat = 1;
+    }
+}
+
+void CFileView::OnUpdate(CView* sender, LPARAM hint, void* hintObject) {
+    if (hint == 0) {
+        CView::OnUpdate(sender, hint, hintObject);
+        return;
+    }
+    CWaitCursor wait;
+    FreeItemRecords();
+    m_list.DeleteAllItems();
+    ScanFolder(reinterpret_cast<const char*>(hint));
+}
+
+void CFileView::OnDraw(CDC*) {
+    // The list control paints itself.
+}
+
+std::string CFileView::GetFileExtension(const std::string& path) { return ::GetFileExtension(path); }
+
+void CFileView::ScanFolder(const char* folder) {
+    m_strFolder = folder ? folder : "";
+    if (m_strFolder.empty() || m_strFolder.back() != '/') m_strFolder += '/';
+
+    WIN32_FIND_DATA data;
+    HFIND search = FindFirstFile((m_strFolder + "*.*").c_str(), &data);
+    if (search == INVALID_HANDLE_VALUE) return;
+    int added = 0;
+    do {
+        if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+        if (!IsShownImageFile(data.cFileName)) continue;
+        if (!AddFileItem(added, data)) break;
+        ++added;
+    } while (FindNextFile(search, &data));
+    FindClose(search);
+}
+
+BOOL CFileView::IsShownImageFile(const std::string& name) const {
+    const std::string extension = Lowered(GetFileExtension(name));
+    CMainFrame* frame = GetMainFrame();
+    if (extension.empty() || !frame) return FALSE;
+    if (extension == "jpg" || extension == "jpeg") return frame->GetTypeJPG() != 0;
+    if (extension == "gif") return frame->GetTypeGIF() != 0;
+    if (extension == "png") return frame->GetTypePNG() != 0;
+    if (extension == "bmp") return frame->GetTypeBMP() != 0;
+    return FALSE;
+}
+
+BOOL CFileView::AddFileItem(int position, const WIN32_FIND_DATA& entry) {
+    FileItemRecord* record = nullptr;
+    try {
+        record = new FileItemRecord{entry.cFileName};
+    } catch (const std::bad_alloc&) {
+        return FALSE;
+    }
+    LVITEM item;
+    item.mask = LVIF_TEXT | LVIF_IMAGE | LVIF_PARAM;
+    item.iItem = position;
+    item.iSubItem = 0;
+    item.pszText = LPSTR_TEXTCALLBACK;
+    item.iImage = 0;
+    item.lParam = reinterpret_cast<LPARAM>(record);
+    if (m_list.InsertItem(&item) == -1) {
+        delete record;  // no item owns it
+        return FALSE;
+    }
+    return TRUE;
+}
+
+void CFileView::FreeItemRecords() {
+    const int count = m_list.GetItemCount();
+    for (int i = 0; i < count; ++i) delete reinterpret_cast<FileItemRecord*>(m_list.GetItemData(i));
+}
+
+void CFileView::ShowFile(const std::string& path) {
+    if (CDocument* document = GetDocument())
+        document->UpdateAllViews(this, reinterpret_cast<LPARAM>(path.c_str()), nullptr);
+}
+
+int CFileView::CompareItems(LPARAM record1, LPARAM record2, LPARAM sortParam) {
+    const auto* first = reinterpret_cast<const FileItemRecord*>(record1);
+    const auto* second = reinterpret_cast<const FileItemRecord*>(record2);
+    if (sortParam != 0) return 0;  // the name column is the only one
+    return CompareNoCase(first->name.c_str(), second->name.c_str());
+}
+
+void CFileView::OnGetDispInfo(NMLVDISPINFO* info) {
+    LVITEM& item = info->item;
+    if (!(item.mask & LVIF_TEXT) || item.iSubItem != 0 || !item.pszText || item.cchTextMax <= 0) return;
+    const auto* record = reinterpret_cast<const FileItemRecord*>(item.lParam);
+    if (!record) return;
+    const std::size_t length = std::min(record->name.size(), static_cast<std::size_t>(item.cchTextMax - 1));
+    std::memcpy(item.pszText, record->name.data(), length);
+    item.pszText[length] = '\0';
+}
+
+void CFileView::OnColumnClick(int column) { m_list.SortItems(&CFileView::CompareItems, column); }
+
+void CFileView::OnClick(QPoint point) {
+    const int hit = m_list.HitTest(point);
+    const std::string name = hit >= 0 ? m_list.GetItemText(hit, 0) : std::string();
+    ShowFile(m_strFolder + name);
+}
+
+void CFileView::OnViewFormat(UINT id) {
+    ModifyStyle(LVS_TYPEMASK, kFormatOfCommand[id - ID_VIEW_REPORTVIEW]);
+}
+
+void CFileView::OnUpdateViewFormat(CCmdUI* ui) {
+    ui->SetCheck((GetStyle() & LVS_TYPEMASK) == kFormatOfCommand[ui->m_nID - ID_VIEW_REPORTVIEW] ? 1 : 0);
+}
+
+void CFileView::ApplyDefaultFormat() {
+    CMainFrame* frame = GetMainFrame();
+    if (!frame) return;
+    const int format = frame->GetFileView();
+    if (format == m_nAppliedFormat) return;
+    if (format == 1) {
+        ModifyStyle(LVS_REPORT | LVS_NOCOLUMNHEADER, LVS_LIST);
+        m_nAppliedFormat = 1;
+    } else {
+        ModifyStyle(LVS_TYPEMASK, LVS_REPORT | LVS_NOCOLUMNHEADER);
+        m_nAppliedFormat = 0;
+    }
+}
+
+void CFileView::ShowSlide(int index) {
+    // An index past the end names no item: the bare folder goes out and the pane empties.
+    const std::string name = index < m_list.GetItemCount() ? m_list.GetItemText(index, 0) : std::string();
+    ShowFile(m_strFolder + name);
+}
+
+void CFileView::StartSlideShow() {
+    m_nSlideCount = m_list.GetItemCount();
+    if (m_nSlideCount == 0) {
+        AfxMessageBox("No files to view, slide show cancelled!", MB_OK);
+        if (CMainFrame* frame = GetMainFrame()) frame->CancelSlideShow();
+    }
+    m_nSlideIndex = 0;
+    ShowSlide(m_nSlideIndex);
+}
+
+void CFileView::NextSlide() {
+    ++m_nSlideIndex;
+    if (m_nSlideIndex >= m_nSlideCount) m_nSlideIndex = 0;
+    ShowSlide(m_nSlideIndex);
+}
+
+void CFileView::StopSlideShow() {
+    m_nSlideIndex = 0;
+    m_nSlideCount = 0;
+}

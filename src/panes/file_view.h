@@ -1,0 +1,74 @@
+// The file list: the picture files of the folder the tree selected, filtered by the file
+// types the settings enable, in the order the folder search gives them. A click on a file
+// broadcasts its full path so the image pane shows it. The list switches between the report,
+// list and icon arrangements, sorts by name when its header is clicked, and steps the slide
+// show through its items.
+#pragma once
+
+#include <string>
+
+#include "platform/framework/list_control.h"
+#include "platform/framework/view.h"
+#include "platform/kernel/folder_search.h"
+
+constexpr UINT ID_VIEW_REPORTVIEW = 32777;
+constexpr UINT ID_VIEW_LISTVIEW = 32778;
+
+// What the list keeps per item: the file's own name, as the folder search gave it.
+struct FileItemRecord {
+    std::string name;
+};
+
+class CFileView : public CView {
+public:
+    CFileView();
+    ~CFileView() override;  // frees the item records
+
+    BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+    int OnCreate(CCreateContext* context) override;
+    void OnInitialUpdate() override;
+    // The hint is the address of a NUL-terminated folder path, or 0 (just repaint).
+    void OnUpdate(CView* sender, LPARAM hint, void* hintObject) override;
+    void OnDraw(CDC* dc) override;
+    void OnSize(UINT type, int cx, int cy) override;
+    void OnStyleChanged(DWORD oldStyle, DWORD newStyle) override;
+
+    // After the options: applies the default format when the setting changed since the list
+    // last applied it.
+    void ApplyDefaultFormat();
+
+    // The slide show, driven by the frame's toggle and timer.
+    void StartSlideShow();
+    void NextSlide();
+    void StopSlideShow();
+
+    // Listing and its parts.
+    void ScanFolder(const char* folder);
+    BOOL IsShownImageFile(const std::string& name) const;
+    BOOL AddFileItem(int position, const WIN32_FIND_DATA& entry);
+    void FreeItemRecords();
+    void ShowFile(const std::string& path);
+    static int CompareItems(LPARAM record1, LPARAM record2, LPARAM sortParam);
+    static std::string GetFileExtension(const std::string& path);
+
+    CListCtrl& GetListCtrl() { return m_list; }
+    const std::string& GetFolder() const { return m_strFolder; }
+    int GetSlideIndex() const { return m_nSlideIndex; }
+    int GetSlideCount() const { return m_nSlideCount; }
+
+private:
+    void OnGetDispInfo(NMLVDISPINFO* info);
+    void OnColumnClick(int column);
+    void OnClick(QPoint point);
+    void OnViewFormat(UINT id);
+    void OnUpdateViewFormat(CCmdUI* ui);
+    void ShowSlide(int index);
+
+    CImageList m_imageList;
+    CImageList m_imageListLarge;
+    std::string m_strFolder;
+    int m_nAppliedFormat = 0;
+    int m_nSlideIndex = 0;
+    int m_nSlideCount = 0;
+    CListCtrl m_list;
+};
