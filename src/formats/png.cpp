@@ -22,6 +22,12 @@ constexpr png_uint_32 kMaxPngHeight = PNG_UINT_31_MAX;
 // Ancillary chunks are never shown; one that claims more than this is skipped, not allocated.
 constexpr png_alloc_size_t kMaxChunkBytes = 8000000;
 constexpr png_uint_32 kMaxCachedChunks = 1000;
+// Text and metadata chunks that libpng would allocate whole by their claimed length; the
+// program shows none of them, so they are skipped unread.
+constexpr png_byte kSkippedChunks[] = {
+    'e', 'X', 'I', 'f', '\0', 'i', 'T', 'X', 't', '\0', 'p', 'C', 'A', 'L', '\0', 's', 'C', 'A', 'L', '\0',
+    's', 'P', 'L', 'T', '\0', 't', 'E', 'X', 't', '\0', 'z', 'T', 'X', 't', '\0',
+};
 
 // The image depth for a file: grey files and 2-bit palettes become 8 bits, colour 24.
 int ImageDepthFor(int colorType, int bitDepth) {
@@ -53,6 +59,7 @@ BOOL DecodePngStream(CImageImpl& image, std::FILE* file) {
     png_set_user_limits(png, kMaxPngWidth, kMaxPngHeight);
     png_set_chunk_malloc_max(png, kMaxChunkBytes);
     png_set_chunk_cache_max(png, kMaxCachedChunks);
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kSkippedChunks, sizeof kSkippedChunks / 5);
     png_init_io(png, file);
     png_read_info(png, info);
 
