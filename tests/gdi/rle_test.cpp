@@ -1,0 +1,123 @@
+// Run-length encoded DIBs: the escapes, pixels the codes skip, runs that overrun a row or the
+// picture, and data that stops short.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "dib_fixture.h"
+#include "platform/gdi/cdc.h"
+
+namespace {
+
+// Sixteen colours: entry i is (16 * i, 255 - 16 * i, i).
+std::vector<BYTE> Table16() {
+    std::vector<BYTE> table;
+    for (int i = 0; i < 16; ++i) table.insert(table.end(), {static_cast<BYTE>(i), static_cast<BYTE>(255 - 16 * i), static_cast<BYTE>(16 * i), 0});
+    return table;
+}
+
+constexpr int kKeep = -1;
+
+std::uint32_t Entry(int i) { return i == kKeep ? Px(1, 2, 3) : Px(16 * i, 255 - 16 * i, i); }
+
+struct RleCase {
+    std::string name;
+    DWORD compression;
+    int width, height;
+    std::vector<BYTE> data;
+    std::vector<int> expected;  // entries, memory row 0 (bottom) first; kKeep where the surface stays
+};
+
+const RleCase kCases[] = {
+    {"EndOfLineDeltaEndOfBitmap", BI_RLE8, 5, 4,
+     {2, 1, 0, 0,        // row 0: two of 1, end of line
+      0, 2, 2, 1,        // delta: 2 right, 1 up, so row 1 is skipped and row 2 starts at x 2
+      1, 3, 0, 1,        // one of 3, end of bitmap; nothing else is drawn
+      5, 9},
+     {1, 1, kKeep, kKeep, kKeep,
+      kKeep, kKeep, kKeep, kKeep, kKeep,
+      kKeep, kKeep, 3, kKeep, kKeep,
+      kKeep, kKeep, kKeep, kKeep, kKeep}},
+    {"RunsOverrunningARowAreCut", BI_RLE8, 3, 2,
+     {5, 2,              // five of 2 in a row of three
+      2, 4,              // still row 0, beyond its end: dropped, nothing wraps
+      0, 0,
+      0, 4, 1, 2, 3, 4,  // four literal pixels in a row of three
+      0, 1},
+     {2, 2, 2, 1, 2, 3}},
+    {"OddLiteralIsPadded", BI_RLE8, 5, 1,
+     {0, 3, 7, 8, 9, 0,  // three literal pixels and one byte of padding
+      2, 5, 0, 1},
+     {7, 8, 9, 5, 5}},
+    {"DeltaPastThePictureStops", BI_RLE8, 2, 2,
+     {1, 6, 0, 2, 0, 9, 2, 7, 0, 1},  // one of 6, then a delta 9 rows up: out of the picture
+     {6, kKeep, kKeep, kKeep}},
+    {"RowsPastThePictureStop", BI_RLE8, 2, 1,
+     {2, 6, 0, 0, 2, 7, 0, 0, 2, 8},  // a second and third row that the picture does not have
+     {6, 6}},
+    {"DataEndsInsideALiteral", BI_RLE8, 4, 1,
+     {0, 4, 1, 2},       // four literal pixels promised, two present
+     {1, 2, kKeep, kKeep}},
+    {"DataEndsInsideAnEscape", BI_RLE8, 4, 2,
+     {1, 3, 0, 2, 1},    // a delta without its second byte
+     {3, kKeep, kKeep, kKeep, kKeep, kKeep, kKeep, kKeep}},
+    {"NoEndOfBitmap", BI_RLE8, 2, 2,
+     {2, 4, 0, 0, 1, 5},
+     {4, 4, 5, kKeep}},
+    {"Rle4RunsAlternateNibbles", BI_RLE4, 6, 1,
+     {3, 0x89, 3, 0xA0},  // 8 9 8, then A 0 A
+     {8, 9, 8, 10, 0, 10}},
+    {"Rle4OddLiteralIsPaddedToAWord", BI_RLE4, 8, 1,
+     {0, 5, 0x12, 0x34, 0x50, 0,  // five nibbles in three bytes, padded to four
+      2, 0x67},
+     {1, 2, 3, 4, 5, 6, 7, kKeep}},
+    {"Rle4DeltaAndOverrun", BI_RLE4, 3, 2,
+     {0, 2, 1, 1,         // delta to (1, 1)
+      7, 0xCD,            // C D C D ... cut after two pixels
+      0, 1},
+     {kKeep, kKeep, kKeep, kKeep, 12, 13}},
+};
+
+std::vector<std::uint32_t> Expected(const RleCase& c) {
+    // The surface shows the picture top row first.
+    std::vector<std::uint32_t> out;
+    for (int y = c.height - 1; y >= 0; --y)
+        for (int x = 0; x < c.width; ++x) out.push_back(Entry(c.expected[static_cast<std::size_t>(y) * c.width + x]));
+    return out;
+}
+
+TEST(Rle, EscapesRunsAndOverrunsOneToOne) {
+    for (const RleCase& c : kCases) {
+        BlockDib dib(c.width, c.height, c.compression == BI_RLE8 ? 8 : 4, c.compression, Table16(), c.data, 16);
+        CMemoryDC dc(c.width, c.height, RGB(1, 2, 3));
+        SetDIBitsToDevice(dc.GetSafeHdc(), 0, 0, static_cast<DWORD>(c.width), static_cast<DWORD>(c.height), 0, 0, 0,
+                          static_cast<UINT>(c.height), dib.Bits(), dib.Info(), DIB_RGB_COLORS);
+        EXPECT_EQ(dc.Pixels(), Expected(c)) << c.name;
+    }
+}
+
+TEST(Rle, StretchedThreefoldRepeatsEveryPixel) {
+    for (const RleCase& c : kCases) {
+        BlockDib dib(c.width, c.height, c.compression == BI_RLE8 ? 8 : 4, c.compression, Table16(), c.data, 16);
+        CMemoryDC dc(3 * c.width, 3 * c.height, RGB(1, 2, 3));
+        StretchDIBits(dc.GetSafeHdc(), 0, 0, 3 * c.width, 3 * c.height, 0, 0, c.width, c.height, dib.Bits(),
+                      dib.Info(), DIB_RGB_COLORS, SRCCOPY);
+        const std::vector<std::uint32_t> small = Expected(c);
+        for (int y = 0; y < 3 * c.height; ++y)
+            for (int x = 0; x < 3 * c.width; ++x)
+                ASSERT_EQ(dc.Pixel(x, y), small[static_cast<std::size_t>(y / 3) * c.width + x / 3])
+                    << c.name << " at " << x << "," << y;
+    }
+}
+
+TEST(Rle, PartOfTheSourceRectangle) {
+    // Rows 0..2 of a 2 x 3 picture, one pixel each column; draw only memory row 1 of column 1.
+    const std::vector<BYTE> data = {1, 1, 1, 2, 0, 0, 1, 3, 1, 4, 0, 0, 1, 5, 1, 6, 0, 1};
+    BlockDib dib(2, 3, 8, BI_RLE8, Table16(), data, 16);
+    CMemoryDC dc(2, 2, RGB(1, 2, 3));
+    StretchDIBits(dc.GetSafeHdc(), 0, 0, 2, 2, 1, 1, 1, 1, dib.Bits(), dib.Info(), DIB_RGB_COLORS, SRCCOPY);
+    EXPECT_EQ(dc.Pixels(), std::vector<std::uint32_t>(4, Entry(4)));
+}
+
+}  // namespace
