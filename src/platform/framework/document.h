@@ -2,6 +2,7 @@
 // hub through which a view tells all the others about a change.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -43,7 +44,9 @@ private:
     BOOL m_bModified = FALSE;
 };
 
-// What a view needs when it is created: the document to attach to.
+// What a view needs when it is created: the document to attach to, and (for a frame's default
+// client area) the class of the view to make.
 struct CCreateContext {
     CDocument* m_pCurrentDoc = nullptr;
+    std::function<CView*()> m_pNewViewClass;
 };

@@ -1,0 +1,168 @@
+#include "platform/framework/view.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QResizeEvent>
+
+#include "platform/framework/frame.h"
+
+namespace {
+
+// Key and button state of a pointer message.
+constexpr UINT MK_LBUTTON = 0x0001;
+constexpr UINT MK_RBUTTON = 0x0002;
+constexpr UINT MK_SHIFT = 0x0004;
+constexpr UINT MK_CONTROL = 0x0008;
+constexpr UINT MK_MBUTTON = 0x0010;
+constexpr UINT SIZE_RESTORED = 0;
+
+UINT PointerFlags(const QMouseEvent* event) {
+    UINT flags = 0;
+    if (event->buttons() & Qt::LeftButton) flags |= MK_LBUTTON;
+    if (event->buttons() & Qt::RightButton) flags |= MK_RBUTTON;
+    if (event->buttons() & Qt::MiddleButton) flags |= MK_MBUTTON;
+    if (event->modifiers() & Qt::ShiftModifier) flags |= MK_SHIFT;
+    if (event->modifiers() & Qt::ControlModifier) flags |= MK_CONTROL;
+    return flags;
+}
+
+}  // namespace
+
+CView::CView() {
+    setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+    // Every pixel is painted from the surface; nothing for Qt to erase first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+CView::~CView() {
+    if (m_pDocument) m_pDocument->RemoveView(this);
+}
+
+BOOL CView::Create(QWidget* parent, CCreateContext* context) {
+    CREATESTRUCT cs;
+    cs.style = m_dwStyle;
+    if (!PreCreateWindow(cs)) return FALSE;
+    m_dwStyle = cs.style;
+    setParent(parent);
+    if (context && context->m_pCurrentDoc) context->m_pCurrentDoc->AddView(this);
+    if (OnCreate(context) == -1) {
+        if (m_pDocument) m_pDocument->RemoveView(this);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+CFrameWnd* CView::GetParentFrame() const {
+    for (QWidget* widget = parentWidget(); widget; widget = widget->parentWidget()) {
+        if (auto* frame = dynamic_cast<CFrameWnd*>(widget)) return frame;
+    }
+    return nullptr;
+}
+
+void CView::OnInitialUpdate() { OnUpdate(nullptr, 0, nullptr); }
+
+void CView::OnUpdate(CView*, LPARAM, void*) { Invalidate(TRUE); }
+
+void CView::OnDraw(CDC*) {}
+
+BOOL CView::PreCreateWindow(CREATESTRUCT&) { return TRUE; }
+
+int CView::OnCreate(CCreateContext*) { return 0; }
+
+void CView::OnSize(UINT, int, int) {}
+
+void CView::OnMouseMove(UINT, POINT) {}
+
+void CView::OnActivateView(BOOL, CView*, CView*) {}
+
+BOOL CView::ModifyStyle(DWORD remove, DWORD add) {
+    DWORD oldStyle = m_dwStyle;
+    m_dwStyle = (m_dwStyle & ~remove) | add;
+    if (m_dwStyle == oldStyle) return FALSE;
+    OnStyleChanged(oldStyle, m_dwStyle);
+    return TRUE;
+}
+
+void CView::OnStyleChanged(DWORD, DWORD) {}
+
+void CView::GetClientRect(RECT* rect) const {
+    if (!rect) return;
+    *rect = RECT{0, 0, width(), height()};
+}
+
+void CView::Invalidate(BOOL) { update(); }
+
+void CView::InvalidateRect(const RECT* rect, BOOL) {
+    if (!rect) {
+        update();
+        return;
+    }
+    update(QRect(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top));
+}
+
+void CView::UpdateWindow() { repaint(); }
+
+CDC* CView::GetDC() {
+    if (m_paintDC) return m_paintDC.get();
+    RECT client;
+    GetClientRect(&client);
+    m_scratchDC = std::make_unique<CMemoryDC>(client.right, client.bottom);
+    return m_scratchDC.get();
+}
+
+void CView::ReleaseDC(CDC* dc) {
+    if (dc && dc == m_scratchDC.get()) m_scratchDC.reset();
+}
+
+BOOL CView::OnCmdMsg(UINT id, CCmdUI* ui) {
+    if (HandleOwnCommand(id, ui)) return TRUE;
+    return m_pDocument ? m_pDocument->OnCmdMsg(id, ui) : FALSE;
+}
+
+void CView::paintEvent(QPaintEvent*) { PaintClientArea(); }
+
+void CView::PaintClientArea() {
+    RECT client;
+    GetClientRect(&client);
+    const int width = client.right;
+    const int height = client.bottom;
+    if (width <= 0 || height <= 0) return;
+    if (m_surface.width() != width || m_surface.height() != height) {
+        m_surface = QImage(width, height, QImage::Format_RGB32);
+        if (m_surface.isNull()) return;
+    }
+    m_surface.fill(Qt::white);
+
+    Surface surface;
+    surface.pixels = reinterpret_cast<std::uint32_t*>(m_surface.bits());
+    surface.width = width;
+    surface.height = height;
+    surface.stride = static_cast<int>(m_surface.bytesPerLine() / 4);
+    HDC hdc = CreateSurfaceDC(surface);
+    m_paintDC = std::make_unique<CDC>(hdc);
+    OnDraw(m_paintDC.get());
+    m_paintDC.reset();
+    DeleteDC(hdc);
+
+    QPainter painter(this);
+    painter.drawImage(0, 0, m_surface);
+}
+
+void CView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    RECT client;
+    GetClientRect(&client);
+    OnSize(SIZE_RESTORED, client.right, client.bottom);
+}
+
+void CView::mouseMoveEvent(QMouseEvent* event) {
+    const QPoint position = event->position().toPoint();
+    OnMouseMove(PointerFlags(event), POINT{position.x(), position.y()});
+}
+
+void CView::mousePressEvent(QMouseEvent* event) {
+    // A click makes the pane the active view (through the focus), as users expect.
+    setFocus(Qt::MouseFocusReason);
+    event->accept();
+}
