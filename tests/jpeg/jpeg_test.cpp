@@ -1,0 +1,308 @@
+// The JPEG reader against the library's own command-line decoder (djpeg, run at test time on
+// the same files), the suites' reference pictures and a few files made here.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <png.h>
+#include <unistd.h>
+
+#include "../png/allocation_watch.h"
+#include "formats/jpeg.h"
+#include "platform/gdi/cdc.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kTurbo = fs::path(QUILL_CORPORA) / "jpeg-libjpeg-turbo";
+const fs::path kReftest = fs::path(QUILL_CORPORA) / "jpeg-decoder-reftest";
+
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;  // 0xFFRRGGBB, top-down
+    bool grey = false;                  // read from a PGM
+};
+
+std::uint32_t Rgb(int r, int g, int b) {
+    return 0xFF000000u | (static_cast<std::uint32_t>(r) << 16) | (static_cast<std::uint32_t>(g) << 8) |
+           static_cast<std::uint32_t>(b);
+}
+
+// The picture as the image pane shows it: palette selected, drawn at (0, 0) on white.
+Picture Render(CImageImpl& image) {
+    CMemoryDC dc(image.GetWidth(), image.GetHeight());
+    if (image.GetPalette()) {
+        dc.SelectPalette(image.GetPalette(), TRUE);
+        dc.RealizePalette();
+    }
+    EXPECT_TRUE(image.Draw(&dc, 0, 0, -1, -1, 0, 0));
+    return {image.GetWidth(), image.GetHeight(), dc.Pixels()};
+}
+
+// A binary PGM or PPM with maxval 255.
+Picture ReadNetpbm(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::string magic;
+    int maxval = 0;
+    Picture picture;
+    in >> magic >> picture.width >> picture.height >> maxval;
+    in.get();
+    const int channels = magic == "P5" ? 1 : 3;
+    picture.grey = channels == 1;
+    std::vector<unsigned char> data(static_cast<std::size_t>(picture.width) * picture.height * channels);
+    in.read(reinterpret_cast<char*>(data.data()), static_cast<std::streamsize>(data.size()));
+    for (std::size_t i = 0; i < data.size(); i += channels)
+        picture.pixels.push_back(channels == 1 ? Rgb(data[i], data[i], data[i]) : Rgb(data[i], data[i + 1], data[i + 2]));
+    return picture;
+}
+
+Picture ReadPngAsRgb(const fs::path& path) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    Picture picture;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return picture;
+    image.format = PNG_FORMAT_RGB;
+    std::vector<png_byte> data(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, data.data(), 0, nullptr)) return picture;
+    picture.width = static_cast<int>(image.width);
+    picture.height = static_cast<int>(image.height);
+    for (std::size_t i = 0; i < data.size(); i += 3) picture.pixels.push_back(Rgb(data[i], data[i + 1], data[i + 2]));
+    return picture;
+}
+
+std::vector<fs::path> JpegFiles() {
+    std::vector<fs::path> files;
+    for (const fs::path& root : {kTurbo, kReftest})
+        for (const auto& entry : fs::recursive_directory_iterator(root))
+            if (entry.path().extension() == ".jpg" || entry.path().extension() == ".jpeg") files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+class JpegReader : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder = fs::temp_directory_path() / ("quill_jpeg_" + std::to_string(::getpid()));
+        fs::create_directories(folder);
+    }
+    void TearDown() override { fs::remove_all(folder); }
+
+    // djpeg with the given options; the decoded picture, or an empty one when it refused.
+    Picture Djpeg(const std::string& options, const fs::path& file) {
+        const fs::path out = folder / "djpeg.out";
+        fs::remove(out);
+        const std::string command =
+            "djpeg " + options + " -outfile '" + out.string() + "' '" + file.string() + "' 2>/dev/null";
+        const int status = std::system(command.c_str());
+        // Exit 2 means warnings only: the picture is complete.
+        if (status == -1 || !WIFEXITED(status) || (WEXITSTATUS(status) != 0 && WEXITSTATUS(status) != 2))
+            return {};
+        return ReadNetpbm(out);
+    }
+
+    fs::path WriteBytes(const std::string& name, const std::vector<unsigned char>& bytes) {
+        const fs::path path = folder / name;
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        return path;
+    }
+
+    static std::vector<unsigned char> ReadBytes(const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+
+    fs::path folder;
+};
+
+void ExpectSamePixels(const Picture& actual, const Picture& expected, int tolerance) {
+    ASSERT_EQ(actual.width, expected.width);
+    ASSERT_EQ(actual.height, expected.height);
+    int worst = 0;
+    for (std::size_t i = 0; i < actual.pixels.size(); ++i)
+        for (int shift : {16, 8, 0})
+            worst = std::max(worst, std::abs(static_cast<int>((actual.pixels[i] >> shift) & 0xFF) -
+                                             static_cast<int>((expected.pixels[i] >> shift) & 0xFF)));
+    EXPECT_LE(worst, tolerance);
+}
+
+}  // namespace
+
+TEST_F(JpegReader, EveryFileMatchesTheLibrarysOwnDecoder) {
+    const auto files = JpegFiles();
+    ASSERT_GT(files.size(), 45u);
+    int colour = 0, grey = 0, cmyk = 0, refused = 0;
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.string());
+        CJpegImpl image(file.string());
+        const BOOL read = image.Read("");
+        const Picture plain = Djpeg("", file);
+        if (plain.width == 0) {
+            // The library itself refuses it (12-bit, not a JPEG file): so does the reader.
+            EXPECT_FALSE(read);
+            ++refused;
+            continue;
+        }
+        ASSERT_TRUE(read);
+        const Picture quantised = Djpeg("-colors 128 -dither fs", file);
+        if (image.GetBitsPerPixel() == 24) {
+            // Four components: true colours, checked against the suite's reference picture.
+            EXPECT_EQ(quantised.width, 0);
+            EXPECT_EQ(image.GetPalette(), nullptr);
+            const fs::path reference = fs::path(file).replace_extension(".png");
+            ExpectSamePixels(Render(image), ReadPngAsRgb(reference), 3);
+            ++cmyk;
+            continue;
+        }
+        ASSERT_EQ(image.GetBitsPerPixel(), 8);
+        ASSERT_NE(image.GetPalette(), nullptr);
+        const auto entries = image.GetPalette()->GetHandle()->entries;
+        if (plain.grey) {
+            // A greyscale file: its levels under a 256-level grey palette.
+            ASSERT_EQ(entries.size(), 256u);
+            ExpectSamePixels(Render(image), plain, 0);
+            for (int i = 0; i < 256; ++i)
+                EXPECT_TRUE(entries[i].peRed == i && entries[i].peGreen == i && entries[i].peBlue == i);
+            ++grey;
+        } else {
+            EXPECT_LE(entries.size(), 128u);
+            ExpectSamePixels(Render(image), quantised, 0);
+            ++colour;
+        }
+    }
+    EXPECT_EQ(refused, 3);  // two 12-bit files and a PNG named .jpg
+    EXPECT_EQ(cmyk, 3);
+    EXPECT_GT(colour, 30);
+    EXPECT_GT(grey, 8);
+}
+
+TEST_F(JpegReader, ThreeCodingsOfOnePictureGiveTheSamePicture) {
+    // Same coefficients: sequential Huffman, progressive and arithmetic coding.
+    CJpegImpl sequential((kTurbo / "testimgint.jpg").string());
+    CJpegImpl progressive((kTurbo / "historical" / "testimgp.jpg").string());
+    CJpegImpl arithmetic((kTurbo / "testimgari.jpg").string());
+    ASSERT_TRUE(sequential.Read(""));
+    ASSERT_TRUE(progressive.Read(""));
+    ASSERT_TRUE(arithmetic.Read(""));
+    const Picture expected = Render(sequential);
+    EXPECT_EQ(expected.width, 227);
+    EXPECT_EQ(expected.height, 149);
+    EXPECT_EQ(Render(progressive).pixels, expected.pixels);
+    EXPECT_EQ(Render(arithmetic).pixels, expected.pixels);
+}
+
+TEST_F(JpegReader, FilesTheLibraryRejectsFailWithoutABlock) {
+    const fs::path cases[] = {
+        kTurbo / "monkey12.jpg",                                // 12-bit samples
+        kTurbo / "historical" / "testorig12.jpg",               // 12-bit samples
+        kReftest / "images" / "mozilla" / "jpg-size-6x6.jpg",  // a PNG file named .jpg
+        folder / "absent.jpg",
+    };
+    for (const auto& file : cases) {
+        SCOPED_TRACE(file.string());
+        CJpegImpl image(file.string());
+        EXPECT_FALSE(image.Read(""));
+        EXPECT_EQ(image.GetDib(), nullptr);
+    }
+}
+
+TEST_F(JpegReader, FourComponentFilesShowTrueColours) {
+    // Adobe's inverted CMYK (two files) and YCCK.
+    for (const char* name : {"mozilla/jpg-cmyk-1.jpg", "mozilla/jpg-cmyk-2.jpg", "ycck.jpg"}) {
+        SCOPED_TRACE(name);
+        CJpegImpl image((kReftest / "images" / name).string());
+        ASSERT_TRUE(image.Read(""));
+        EXPECT_EQ(image.GetBitsPerPixel(), 24);
+        EXPECT_EQ(image.GetColorType(), 2);
+        ExpectSamePixels(Render(image), ReadPngAsRgb(fs::path(kReftest / "images" / name).replace_extension(".png")), 3);
+    }
+}
+
+TEST_F(JpegReader, TwoComponentFilesFail) {
+    // Written with libjpeg: 4 x 4, two components of unknown meaning.
+    const fs::path path = folder / "two.jpg";
+    std::FILE* out = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(out, nullptr);
+    jpeg_compress_struct info{};
+    jpeg_error_mgr errors{};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    jpeg_stdio_dest(&info, out);
+    info.image_width = 4;
+    info.image_height = 4;
+    info.input_components = 2;
+    info.in_color_space = JCS_UNKNOWN;
+    jpeg_set_defaults(&info);
+    jpeg_start_compress(&info, TRUE);
+    JSAMPLE row[8] = {0, 50, 100, 150, 200, 250, 10, 20};
+    JSAMPROW rows[1] = {row};
+    while (info.next_scanline < info.image_height) jpeg_write_scanlines(&info, rows, 1);
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    std::fclose(out);
+
+    CJpegImpl image(path.string());
+    EXPECT_FALSE(image.Read(""));
+    EXPECT_EQ(image.GetDib(), nullptr);
+}
+
+TEST_F(JpegReader, NotAJpegFileFailsWithoutABlock) {
+    CJpegImpl image(WriteBytes("note.jpg", {'h', 'e', 'l', 'l', 'o'}).string());
+    EXPECT_FALSE(image.Read(""));
+    EXPECT_EQ(image.GetDib(), nullptr);
+}
+
+TEST_F(JpegReader, AFileCutInsideItsDataStillReads) {
+    auto bytes = ReadBytes(kTurbo / "testorig.jpg");
+    bytes.resize(bytes.size() * 6 / 10);
+    CJpegImpl image(WriteBytes("cut.jpg", bytes).string());
+    EXPECT_TRUE(image.Read(""));  // the library warns and completes the picture
+    EXPECT_EQ(image.GetWidth(), 227);
+    EXPECT_EQ(image.GetHeight(), 149);
+}
+
+TEST_F(JpegReader, PicturesTooLargeForMemoryFailBeforeDecoding) {
+    // testorig.jpg with its frame header claiming another size.
+    auto bytes = ReadBytes(kTurbo / "testorig.jpg");
+    std::size_t sof = 0;
+    for (std::size_t i = 0; i + 1 < bytes.size(); ++i)
+        if (bytes[i] == 0xFF && bytes[i + 1] == 0xC0) {
+            sof = i;
+            break;
+        }
+    ASSERT_NE(sof, 0u);
+    auto claim = [&](int width, int height) {
+        bytes[sof + 5] = static_cast<unsigned char>(height >> 8);
+        bytes[sof + 6] = static_cast<unsigned char>(height);
+        bytes[sof + 7] = static_cast<unsigned char>(width >> 8);
+        bytes[sof + 8] = static_cast<unsigned char>(width);
+        return WriteBytes("claim.jpg", bytes);
+    };
+
+    {
+        // 65000 x 65000 at 8 bits: beyond the program's block ceiling; nothing is reserved.
+        AllocationWatch watch;
+        CJpegImpl image(claim(65000, 65000).string());
+        EXPECT_FALSE(image.Read(""));
+        EXPECT_EQ(image.GetDib(), nullptr);
+        EXPECT_EQ(image.GetWidth(), 65000);
+        if (AllocationWatch::Available()) {
+            EXPECT_LT(watch.LargestAllocation(), 1u << 20);
+        }
+    }
+    {
+        // 30000 x 30000: the picture's block would fit, but the library's whole-picture buffer
+        // for two-pass quantisation (2.7 GB) is over the same ceiling; refused before decoding.
+        CJpegImpl image(claim(30000, 30000).string());
+        EXPECT_FALSE(image.Read(""));
+    }
+}
