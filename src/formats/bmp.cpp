@@ -1,0 +1,286 @@
+#include "formats/bmp.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+
+#include "image/dib.h"
+#include "platform/kernel/memory.h"
+
+namespace {
+
+constexpr WORD kFileType = 0x4D42;  // "BM"
+constexpr DWORD kCoreHeaderBytes = 12;
+constexpr DWORD kInfoHeaderBytes = 40;
+constexpr DWORD kLongestHeaderBytes = 124;  // the version 5 header
+constexpr DWORD kMaskBytes = 12;
+// No pixel of a depth the drawing shows can name more entries than this.
+constexpr long long kMaxTableEntries = 256;
+
+// Where a version 4 or 5 header says how its colours are defined.
+constexpr std::size_t kColorSpaceOffset = 56;
+constexpr DWORD kProfileLinked = 0x4C494E4B;    // 'LINK'
+constexpr DWORD kProfileEmbedded = 0x4D424544;  // 'MBED'
+
+enum class HeaderKind {
+    Core,     // OS/2 1.x: 16-bit sizes, colour triples
+    Windows,  // 40, 52, 56, 108 or 124 bytes: compression 3 means masks
+    Os2,      // OS/2 2.x, 16 to 64 bytes: compressions 3 and 4 mean Huffman and RLE24
+    Unknown,
+};
+
+HeaderKind KindOfHeader(DWORD size) {
+    if (size == kCoreHeaderBytes) return HeaderKind::Core;
+    if (size == 40 || size == 52 || size == 56 || size == 108 || size == kLongestHeaderBytes)
+        return HeaderKind::Windows;
+    if (size >= 16 && size <= 64) return HeaderKind::Os2;
+    return HeaderKind::Unknown;
+}
+
+DWORD ReadDword(const BYTE* at) {
+    DWORD value = 0;
+    std::memcpy(&value, at, sizeof value);
+    return value;
+}
+
+bool ReadExactly(HFILE file, void* buffer, std::size_t count) {
+    return FileRead(file, buffer, count) == static_cast<long long>(count);
+}
+
+// Reads up to `count` bytes; whatever the file does not have stays as the buffer held it.
+void ReadWhatIsThere(HFILE file, void* buffer, std::size_t count) {
+    if (count > 0) FileRead(file, buffer, count);
+}
+
+bool IsRunLength(DWORD compression) { return compression == BI_RLE8 || compression == BI_RLE4; }
+
+// Whether the drawing layer can show a picture with this header.
+bool IsDrawable(const BITMAPINFOHEADER& header, HeaderKind kind) {
+    if (header.biWidth <= 0 || header.biHeight == 0 || header.biPlanes != 1) return false;
+    switch (header.biBitCount) {
+        case 1: case 4: case 8: case 16: case 24: case 32: break;
+        default: return false;
+    }
+    switch (header.biCompression) {
+        case BI_RGB: return true;
+        // Run-length encoded rows have no top-down form.
+        case BI_RLE8: return header.biBitCount == 8 && header.biHeight > 0;
+        case BI_RLE4: return header.biBitCount == 4 && header.biHeight > 0;
+        case BI_BITFIELDS:
+            return kind == HeaderKind::Windows && (header.biBitCount == 16 || header.biBitCount == 32);
+        default: return false;
+    }
+}
+
+// Colours that only an ICC profile defines would show wrong without it.
+bool NeedsProfile(const BYTE* rawHeader, DWORD declaredSize, HeaderKind kind) {
+    if (kind != HeaderKind::Windows || declaredSize < kColorSpaceOffset + 4) return false;
+    const DWORD colorSpace = ReadDword(rawHeader + kColorSpaceOffset);
+    return colorSpace == kProfileLinked || colorSpace == kProfileEmbedded;
+}
+
+// A colour mask is one run of bits, or empty.
+bool IsContiguous(DWORD mask) {
+    if (mask == 0) return true;
+    while ((mask & 1) == 0) mask >>= 1;
+    return (mask & (mask + 1)) == 0;
+}
+
+BITMAPINFOHEADER* LockedBlock(HGLOBAL handle) {
+    auto* dib = static_cast<BITMAPINFOHEADER*>(GlobalLock(handle));
+    if (!dib) GlobalFree(handle);
+    return dib;
+}
+
+// Widens `count` colour triples at the start of `table` into 4-byte entries, last first, so
+// that no triple is overwritten before it has moved.
+void WidenTriples(BYTE* table, std::size_t count) {
+    for (std::size_t i = count; i-- > 0;) {
+        const BYTE blue = table[3 * i];
+        const BYTE green = table[3 * i + 1];
+        const BYTE red = table[3 * i + 2];
+        BYTE* entry = table + 4 * i;
+        entry[0] = blue;
+        entry[1] = green;
+        entry[2] = red;
+        entry[3] = 0;
+    }
+}
+
+// Turns rows stored top-down into bottom-up order.
+void TurnRowsOver(BYTE* pixels, std::size_t rowBytes, std::size_t rows) {
+    for (std::size_t top = 0, bottom = rows - 1; top < bottom; ++top, --bottom)
+        std::swap_ranges(pixels + top * rowBytes, pixels + (top + 1) * rowBytes, pixels + bottom * rowBytes);
+}
+
+}  // namespace
+
+BITMAPINFOHEADER* ReadDibHeader(HFILE file) {
+    const long long start = FileSeek(file, 0, SeekFrom::Current);
+    if (start < 0) return nullptr;
+
+    BITMAPFILEHEADER fileHeader{};
+    if (!ReadExactly(file, &fileHeader, sizeof fileHeader)) return nullptr;
+    if (fileHeader.bfType != kFileType) {
+        // A bare packed DIB: the header starts at once and the pixels follow the colour table.
+        fileHeader.bfOffBits = 0;
+        if (FileSeek(file, start, SeekFrom::Start) < 0) return nullptr;
+    }
+
+    // The whole declared header; fields beyond its size read as zero.
+    BYTE raw[kLongestHeaderBytes] = {};
+    if (!ReadExactly(file, raw, 4)) return nullptr;
+    const DWORD declaredSize = ReadDword(raw);
+    const HeaderKind kind = KindOfHeader(declaredSize);
+    if (kind == HeaderKind::Unknown) return nullptr;
+    if (!ReadExactly(file, raw + 4, declaredSize - 4)) return nullptr;
+
+    BITMAPINFOHEADER header{};
+    if (kind == HeaderKind::Core) {
+        BITMAPCOREHEADER core{};
+        std::memcpy(&core, raw, sizeof core);
+        header.biWidth = core.bcWidth;
+        header.biHeight = core.bcHeight;
+        header.biPlanes = core.bcPlanes;
+        header.biBitCount = core.bcBitCount;
+    } else {
+        std::memcpy(&header, raw, sizeof header);
+    }
+    header.biSize = kInfoHeaderBytes;
+    if (!IsDrawable(header, kind) || NeedsProfile(raw, declaredSize, kind)) return nullptr;
+
+    const bool bitfields = header.biCompression == BI_BITFIELDS;
+    const long long fileEntries =
+        header.biClrUsed != 0 ? header.biClrUsed : (header.biBitCount <= 8 ? 1LL << header.biBitCount : 0);
+    const long long keptEntries = bitfields ? 0 : std::min(fileEntries, kMaxTableEntries);
+    header.biClrUsed = static_cast<DWORD>(keptEntries);
+
+    // The size guard, before anything is allocated or read: the decoded picture has to fit a
+    // block, whatever its compression.
+    const long long rows = header.biHeight < 0 ? -static_cast<long long>(header.biHeight) : header.biHeight;
+    const auto rowBytes = DibRowBytes(header.biWidth, header.biBitCount);
+    const std::size_t headBytes = kInfoHeaderBytes + (bitfields ? kMaskBytes : 4 * static_cast<std::size_t>(keptEntries));
+    std::size_t pixelBytes = 0;
+    std::size_t blockBytes = 0;
+    if (!rowBytes || !CheckedMul(*rowBytes, static_cast<std::size_t>(rows), pixelBytes) ||
+        !CheckedAdd(headBytes, pixelBytes, blockBytes))
+        return nullptr;
+    if (!IsRunLength(header.biCompression) || header.biSizeImage == 0)
+        header.biSizeImage = static_cast<DWORD>(pixelBytes);
+
+    BITMAPINFOHEADER* dib = LockedBlock(GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, headBytes));
+    if (!dib) return nullptr;
+    std::memcpy(dib, &header, sizeof header);
+    BYTE* table = reinterpret_cast<BYTE*>(dib) + kInfoHeaderBytes;
+
+    // Colour bytes that stay in the file between here and the pixels.
+    long long skipped = 0;
+    if (bitfields) {
+        if (declaredSize >= kInfoHeaderBytes + kMaskBytes)
+            std::memcpy(table, raw + kInfoHeaderBytes, kMaskBytes);
+        else
+            ReadWhatIsThere(file, table, kMaskBytes);
+        skipped = 4 * fileEntries;
+        for (int i = 0; i < 3; ++i) {
+            if (!IsContiguous(ReadDword(table + 4 * i))) {
+                FreeDib(dib);
+                return nullptr;  // masks with holes: the drawing layer shows nothing of them
+            }
+        }
+    } else if (kind == HeaderKind::Core) {
+        ReadWhatIsThere(file, table, 3 * static_cast<std::size_t>(keptEntries));
+        WidenTriples(table, static_cast<std::size_t>(keptEntries));
+        skipped = 3 * (fileEntries - keptEntries);
+    } else {
+        ReadWhatIsThere(file, table, 4 * static_cast<std::size_t>(keptEntries));
+        skipped = 4 * (fileEntries - keptEntries);
+    }
+
+    const long long pixelStart = fileHeader.bfOffBits != 0
+                                     ? FileSeek(file, start + fileHeader.bfOffBits, SeekFrom::Start)
+                                     : FileSeek(file, skipped, SeekFrom::Current);
+    if (pixelStart < 0) {
+        FreeDib(dib);
+        return nullptr;
+    }
+
+    // Encoded pixels: never more than the file holds.
+    if (IsRunLength(dib->biCompression)) {
+        const long long fileSize = FileSize(file);
+        if (fileSize >= 0) {
+            const long long there = std::max(0LL, fileSize - pixelStart);
+            dib->biSizeImage = static_cast<DWORD>(std::min<long long>(dib->biSizeImage, there));
+        }
+    }
+    return dib;
+}
+
+BITMAPINFOHEADER* ReadDibFile(const char* path) {
+    HFILE file = FileOpenForRead(path);
+    if (file == HFILE_ERROR) return nullptr;
+
+    BITMAPINFOHEADER* dib = ReadDibHeader(file);
+    if (!dib) {
+        FileClose(file);
+        return nullptr;
+    }
+
+    const std::size_t headBytes = static_cast<std::size_t>(GetDibBits(dib) - reinterpret_cast<BYTE*>(dib));
+    const std::size_t pixelBytes = dib->biSizeImage;
+    std::size_t blockBytes = 0;
+    if (!CheckedAdd(headBytes, pixelBytes, blockBytes)) {
+        FreeDib(dib);
+        FileClose(file);
+        return nullptr;
+    }
+    HGLOBAL handle = GlobalHandle(dib);
+    GlobalUnlock(handle);
+    HGLOBAL grown = GlobalReAlloc(handle, blockBytes, GMEM_MOVEABLE);
+    if (!grown) {
+        GlobalFree(handle);
+        FileClose(file);
+        return nullptr;
+    }
+    dib = LockedBlock(grown);
+    if (!dib) {
+        FileClose(file);
+        return nullptr;
+    }
+
+    // One read; what a short file does not have is zero.
+    BYTE* pixels = reinterpret_cast<BYTE*>(dib) + headBytes;
+    const long long got = std::max(0LL, FileRead(file, pixels, pixelBytes));
+    std::memset(pixels + got, 0, pixelBytes - static_cast<std::size_t>(got));
+    FileClose(file);
+
+    if (dib->biHeight < 0) {
+        const std::size_t rows = static_cast<std::size_t>(-static_cast<long long>(dib->biHeight));
+        TurnRowsOver(pixels, pixelBytes / rows, rows);
+        dib->biHeight = static_cast<LONG>(rows);
+    }
+    return dib;
+}
+
+BOOL CBmpImpl::Read(const std::string& path) {
+    if (!path.empty()) filePath = path;
+    ReleaseDibAndPalette();
+    width = height = bitsPerPixel = colorType = 0;
+
+    dib = ReadDibFile(filePath.c_str());
+    if (!dib) return FALSE;
+
+    width = dib->biWidth;
+    height = dib->biHeight;
+    bitsPerPixel = dib->biBitCount;
+    bits = GetDibBits(dib);
+    rowBytes = static_cast<int>(*DibRowBytes(width, bitsPerPixel));
+
+    HPALETTE palette = CreateDibPalette(dib, 0);
+    if (palette) {
+        imagePalette = new CImagePalette;
+        imagePalette->Attach(palette);
+        SetDibColorTable(dib);
+        colorType = 3;
+    }
+    return TRUE;
+}

@@ -1,0 +1,57 @@
+// Helpers for BMP tests: little-endian byte builders, a temporary folder, file writing,
+// and rendering a picture 1:1 the way the image pane does.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "image/image_impl.h"
+
+class ByteWriter {
+public:
+    ByteWriter& U8(std::uint8_t v);
+    ByteWriter& U16(std::uint16_t v);
+    ByteWriter& U32(std::uint32_t v);
+    ByteWriter& I32(std::int32_t v) { return U32(static_cast<std::uint32_t>(v)); }
+    ByteWriter& Fill(std::size_t count, std::uint8_t v);
+    ByteWriter& Bytes(const std::vector<std::uint8_t>& more);
+    std::size_t Size() const { return bytes.size(); }
+    const std::vector<std::uint8_t>& Data() const { return bytes; }
+
+    // The 14-byte "BM" file header.
+    ByteWriter& FileHeader(std::uint32_t fileSize, std::uint32_t offBits);
+    // A 40-byte info header (or, with `size` above 40, its first 40 bytes: the caller adds
+    // the rest).
+    ByteWriter& InfoHeader(std::int32_t width, std::int32_t height, std::uint16_t bitCount,
+                           std::uint32_t compression = 0, std::uint32_t sizeImage = 0,
+                           std::uint32_t clrUsed = 0, std::uint32_t size = 40,
+                           std::uint16_t planes = 1);
+
+private:
+    std::vector<std::uint8_t> bytes;
+};
+
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    // Writes the bytes to a file of that name inside the folder; returns its path.
+    std::string Write(const std::string& name, const std::vector<std::uint8_t>& bytes) const;
+    std::string Path(const std::string& name) const { return (root / name).string(); }
+
+private:
+    std::filesystem::path root;
+};
+
+std::vector<std::uint8_t> ReadWholeFile(const std::string& path);
+// Number of file descriptors this process holds open.
+int OpenDescriptorCount();
+
+// The picture drawn 1:1 onto a surface of its own size filled with `background`, its palette
+// selected first as the image pane does; pixels as 0xFFRRGGBB, top row first.
+std::vector<std::uint32_t> RenderOneToOne(CImageImpl& image, COLORREF background);
