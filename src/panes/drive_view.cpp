@@ -5,10 +5,10 @@
 #include "platform/kernel/folder_search.h"
 #include "platform/kernel/volumes.h"
 #include "shell/main_frame.h"
+#include "shell/resource.h"
 
 namespace {
 
-constexpr UINT IDB_DRIVE_IMAGES = 132;
 constexpr int kDriveImageWidth = 16;
 constexpr COLORREF kMaskColour = RGB(255, 0, 255);
 
@@ -35,7 +35,7 @@ BOOL CDriveView::PreCreateWindow(CREATESTRUCT& cs) {
 int CDriveView::OnCreate(CCreateContext* context) {
     if (CView::OnCreate(context) == -1) return -1;
     m_tree.ModifyStyle(0, GetStyle() & 0xFFFF);
-    m_imageList.Create(LoadResourceBitmap(IDB_DRIVE_IMAGES), kDriveImageWidth, 1, kMaskColour);
+    m_imageList.Create(LoadResourceBitmap(IDB_DRIVES), kDriveImageWidth, 1, kMaskColour);
     m_tree.SetImageList(&m_imageList, TVSIL_NORMAL);
     m_tree.SetExpandingHandler([this](const NMTREEVIEW& info) { return OnItemExpanding(info); });
     m_tree.SetSelChangedHandler([this](const NMTREEVIEW& info) { OnSelChanged(info); });

@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr UINT IDB_FILE_SMALL = 130;
-constexpr UINT IDB_FILE_LARGE = 131;
 constexpr COLORREF kMaskColour = RGB(255, 0, 255);
 constexpr int kColumnWidth = 125;
 
@@ -59,8 +57,8 @@ BOOL CFileView::PreCreateWindow(CREATESTRUCT& cs) {
 int CFileView::OnCreate(CCreateContext* context) {
     if (CView::OnCreate(context) == -1) return -1;
     m_list.ModifyStyle(0xFFFF, GetStyle() & 0xFFFF);
-    m_imageList.Create(LoadResourceBitmap(IDB_FILE_SMALL), 16, 1, kMaskColour);
-    m_imageListLarge.Create(LoadResourceBitmap(IDB_FILE_LARGE), 32, 1, kMaskColour);
+    m_imageList.Create(LoadResourceBitmap(IDB_FILES_SMALL), 16, 1, kMaskColour);
+    m_imageListLarge.Create(LoadResourceBitmap(IDB_FILES_LARGE), 32, 1, kMaskColour);
     m_list.SetImageList(&m_imageList, LVSIL_SMALL);
     m_list.SetImageList(&m_imageListLarge, LVSIL_NORMAL);
     m_list.InsertColumn(0, "Image Files", LVCFMT_LEFT, kColumnWidth);

@@ -10,9 +10,7 @@
 #include "platform/framework/list_control.h"
 #include "platform/framework/view.h"
 #include "platform/kernel/folder_search.h"
-
-constexpr UINT ID_VIEW_REPORTVIEW = 32777;
-constexpr UINT ID_VIEW_LISTVIEW = 32778;
+#include "shell/resource.h"
 
 // What the list keeps per item: the file's own name, as the folder search gave it.
 struct FileItemRecord {

@@ -2,7 +2,10 @@
 
 #include <cstdio>
 
+#if __has_include("image/image.h")
 #include "image/image.h"
+#define QUILL_HAVE_IMAGE_FACADE 1
+#endif
 #include "image/image_type.h"
 #include "panes/main_frame_access.h"
 #include "shell/main_frame.h"
@@ -31,6 +34,7 @@ BOOL CImageView::OpenImageFile(const char* path) {
 
     const std::string file = path ? path : "";
     const int type = ImageTypeFromExtension(GetFileExtension(file));
+#ifdef QUILL_HAVE_IMAGE_FACADE
     if (type != IMAGE_NONE) {
         auto* image = new CImage(file, type);
         if (image->GetWidth() > 0 && image->GetHeight() > 0) {
@@ -40,6 +44,9 @@ BOOL CImageView::OpenImageFile(const char* path) {
         }
         delete image;
     }
+#else
+    (void)type;  // the picture facade is not built yet: nothing opens
+#endif
     InvalidateRect(nullptr, TRUE);
     return FALSE;
 }
@@ -61,6 +68,7 @@ void CImageView::OnDraw(CDC* paintDC) {
         return;
     }
 
+#ifdef QUILL_HAVE_IMAGE_FACADE
     CDC* dc = GetDC();
     const int width = m_pImage->GetWidth();
     const int height = m_pImage->GetHeight();
@@ -87,10 +95,16 @@ void CImageView::OnDraw(CDC* paintDC) {
         m_pImage->Draw(dc, x, y, -1, -1, 0, 0);
     }
     ReleaseDC(dc);
+#else
+    (void)scroll;
+    (void)cw;
+    (void)ch;
+#endif
 }
 
 void CImageView::OnMouseMove(UINT, POINT point) {
     if (!m_pImage) return;
+#ifdef QUILL_HAVE_IMAGE_FACADE
 
     // Single precision throughout, each step rounded to float, as the readout always was.
     float fx = static_cast<float>(point.x - m_nOffsetX);
@@ -119,4 +133,7 @@ void CImageView::OnMouseMove(UINT, POINT point) {
     char text[64] = " ";
     if (inside) std::snprintf(text, sizeof text, "X = %.0f  Y = %.f", static_cast<double>(fx), static_cast<double>(fy));
     if (frame) frame->GetStatusBar()->SetPaneText(0, QString::fromLatin1(text), TRUE);
+#else
+    (void)point;
+#endif
 }
