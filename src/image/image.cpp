@@ -1,0 +1,63 @@
+#include "image/image.h"
+
+#include "formats/bmp.h"
+#include "formats/gif.h"
+#include "formats/jpeg.h"
+#include "formats/png.h"
+
+CImage::CImage(const std::string& filePath, int imageType) { Load(filePath, imageType); }
+
+CImage::~CImage() { delete impl; }
+
+BOOL CImage::Load(const std::string& filePath, int imageType) {
+    const int previousType = type;
+    path = filePath;
+    type = imageType;
+    if (!impl || type != previousType) {
+        if (!CreateImpl(path, type)) return FALSE;
+    }
+    return impl->Read(path);
+}
+
+BOOL CImage::CreateImpl(const std::string& filePath, int imageType) {
+    delete impl;
+    impl = nullptr;
+    switch (imageType) {
+    case IMAGE_BMP:
+        impl = new CBmpImpl(filePath);
+        return TRUE;
+    case IMAGE_JPG:
+        impl = new CJpegImpl(filePath);
+        return TRUE;
+    case IMAGE_GIF:
+        impl = new CGifImpl(filePath);
+        return TRUE;
+    case IMAGE_PNG:
+        impl = new CPngImpl(filePath);
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
+int CImage::GetWidth() { return impl ? impl->GetWidth() : 0; }
+
+int CImage::GetHeight() { return impl ? impl->GetHeight() : 0; }
+
+BOOL CImage::Contains(int x, int y) { return impl ? impl->Contains(x, y) : FALSE; }
+
+BOOL CImage::Draw(CDC* dc, int xDest, int yDest, int width, int height, int xSrc, int ySrc) {
+    return impl ? impl->Draw(dc, xDest, yDest, width, height, xSrc, ySrc) : FALSE;
+}
+
+BOOL CImage::StretchDraw(CDC* dc, int xDest, int yDest, int destWidth, int destHeight, int xSrc, int ySrc,
+                         int srcWidth, int srcHeight) {
+    return impl ? impl->StretchDraw(dc, xDest, yDest, destWidth, destHeight, xSrc, ySrc, srcWidth, srcHeight)
+                : FALSE;
+}
+
+CPalette* CImage::GetPalette() { return impl ? impl->GetPalette() : nullptr; }
+
+BOOL CImage::HasPixels() const {
+    return impl && impl->GetWidth() > 0 && impl->GetHeight() > 0 && impl->GetDib() != nullptr;
+}

@@ -1,0 +1,52 @@
+// The image pane's one handle on a picture: makes the format object for a type code, lets it
+// read the file, and forwards size, hit tests, palette and drawing to it.
+//
+// A picture counts as shown only when HasPixels() is TRUE. A reader can set a size and then
+// fail to get memory for the pixels (the picture is too large); such a picture has a width and
+// a height but nothing to draw, and whoever keeps the facade treats it like a failed read.
+#pragma once
+
+#include <string>
+
+#include "image/image_impl.h"
+#include "image/image_type.h"
+
+class CImage {
+public:
+    // Starts empty, then loads the file; the outcome shows in HasPixels() and the size.
+    CImage(const std::string& path, int type);
+    CImage(const CImage&) = delete;
+    CImage& operator=(const CImage&) = delete;
+    // Deletes the format object, and with it the pixel block and the palette.
+    virtual ~CImage();
+
+    // Makes a new format object when there is none or the type changed, then reads the file
+    // with it. FALSE for a type without a reader or a failed read.
+    BOOL Load(const std::string& path, int type);
+
+    // The format object's answers. Without a format object (a type without a reader) the size
+    // is 0 by 0, no point is contained, drawing fails and there is no palette.
+    virtual int GetWidth();
+    virtual int GetHeight();
+    virtual BOOL Contains(int x, int y);
+    // Replaces the format object with a new one for the type; FALSE, leaving none, for a type
+    // without a reader (3 and every code other than 0, 1, 2 and 4).
+    virtual BOOL CreateImpl(const std::string& path, int type);
+    virtual BOOL Draw(CDC* dc, int xDest, int yDest, int width, int height, int xSrc, int ySrc);
+    virtual BOOL StretchDraw(CDC* dc, int xDest, int yDest, int destWidth, int destHeight, int xSrc, int ySrc,
+                             int srcWidth, int srcHeight);
+    virtual CPalette* GetPalette();
+
+    // TRUE when there is a picture to draw: a width and a height above 0 and a pixel block.
+    BOOL HasPixels() const;
+
+    // For diagnostics (the render tool's summary line); null without a format object.
+    const CImageImpl* GetImpl() const { return impl; }
+    int GetType() const { return type; }
+    const std::string& GetPath() const { return path; }
+
+private:
+    int type = IMAGE_NONE;
+    std::string path;
+    CImageImpl* impl = nullptr;
+};
