@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <cstring>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -28,6 +29,8 @@ struct SuiteFile {
     std::string file;                     // "g/pal8.bmp"
     std::vector<std::string> references;  // accepted renders in html/
 };
+
+void PrintTo(const SuiteFile& entry, std::ostream* out) { *out << entry.file; }
 
 std::vector<std::string> SplitReferences(const std::string& text) {
     std::vector<std::string> names;
@@ -71,31 +74,63 @@ std::string TestName(const ::testing::TestParamInfo<SuiteFile>& info) {
     return name;
 }
 
-// Empty when the drawing looks like the reference, else where it first does not. Opaque
-// reference pixels must match exactly (within one step where the reference holds 16-bit
-// samples, which it rounds once more). Where the reference is fully transparent (pixels a
-// file leaves undefined) the surface must still show the background, or the same colour.
-// Where it is partly transparent, the colour channels must match: a BMP's alpha is not shown.
-std::string Difference(const std::vector<std::uint32_t>& drawn, int width, int height, const ReferenceImage& ref) {
+// How a drawing is held against a reference render.
+struct Rules {
+    // Allowed difference per channel: 1 where either side has rounded a channel kept with more
+    // than 8 bits (a 16-bit reference, or a picture whose masks are wider than 8 bits and whose
+    // 8-bit reference cannot say which way it rounds), else 0.
+    int tolerance = 0;
+    // Run-length encoded pictures leave skipped pixels undrawn: where the reference is
+    // transparent the surface must still show the background. Elsewhere a transparent reference
+    // pixel says nothing about the colour (a BMP's alpha is not shown, its colour channels are).
+    bool skippedKeepBackground = false;
+};
+
+int PopCount(DWORD mask) { return __builtin_popcount(mask); }
+
+Rules RulesFor(const CBmpImpl& image, const ReferenceImage& ref) {
+    Rules rules;
+    const BITMAPINFOHEADER* dib = image.GetDib();
+    bool wideChannel = false;
+    if (dib->biCompression == BI_BITFIELDS) {
+        const BYTE* masks = reinterpret_cast<const BYTE*>(dib) + 40;
+        for (int i = 0; i < 3; ++i) {
+            DWORD mask = 0;
+            std::memcpy(&mask, masks + 4 * i, 4);
+            wideChannel = wideChannel || PopCount(mask) > 8;
+        }
+    }
+    rules.tolerance = ref.sixteenBit || wideChannel ? 1 : 0;
+    rules.skippedKeepBackground = dib->biCompression == BI_RLE8 || dib->biCompression == BI_RLE4;
+    return rules;
+}
+
+// Empty when the drawing looks like the reference under the rules, else where it first does not.
+// Partly transparent reference pixels compare by their colour channels.
+std::string Difference(const std::vector<std::uint32_t>& drawn, int width, int height, const ReferenceImage& ref,
+                       const Rules& rules) {
     if (ref.width != width || ref.height != height) {
         return "size " + std::to_string(ref.width) + "x" + std::to_string(ref.height) + " against " +
                std::to_string(width) + "x" + std::to_string(height);
     }
-    const int tolerance = ref.sixteenBit ? 1 : 0;
     const std::uint32_t background = 0xFF000000u | (GetRValue(kBackground) << 16) | (GetGValue(kBackground) << 8) |
                                      GetBValue(kBackground);
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             const std::uint32_t pixel = drawn[static_cast<std::size_t>(y) * width + x];
-            const int got[3] = {static_cast<int>((pixel >> 16) & 0xFF), static_cast<int>((pixel >> 8) & 0xFF),
-                                static_cast<int>(pixel & 0xFF)};
             const std::uint8_t* want = ref.At(x, y);
             bool same = true;
-            for (int c = 0; c < 3; ++c) same = same && std::abs(got[c] - want[c]) <= tolerance;
-            if (same || (want[3] == 0 && pixel == background)) continue;
+            if (want[3] == 0) {
+                same = !rules.skippedKeepBackground || pixel == background;
+            } else {
+                const int got[3] = {static_cast<int>((pixel >> 16) & 0xFF), static_cast<int>((pixel >> 8) & 0xFF),
+                                    static_cast<int>(pixel & 0xFF)};
+                for (int c = 0; c < 3; ++c) same = same && std::abs(got[c] - want[c]) <= rules.tolerance;
+            }
+            if (same) continue;
             char text[128];
-            std::snprintf(text, sizeof text, "(%d,%d): drawn %d,%d,%d, reference %d,%d,%d alpha %d", x, y, got[0],
-                          got[1], got[2], want[0], want[1], want[2], want[3]);
+            std::snprintf(text, sizeof text, "(%d,%d): drawn %06X, reference %02X%02X%02X alpha %d", x, y,
+                          pixel & 0xFFFFFF, want[0], want[1], want[2], want[3]);
             return text;
         }
     }
@@ -109,7 +144,8 @@ std::string MismatchWithAll(CBmpImpl& image, const std::vector<std::string>& ref
     for (const std::string& name : references) {
         const auto ref = ReadReferencePng(kSuite + "html/" + name);
         if (!ref) return "cannot decode " + name;
-        const std::string difference = Difference(drawn, image.GetWidth(), image.GetHeight(), *ref);
+        const std::string difference =
+            Difference(drawn, image.GetWidth(), image.GetHeight(), *ref, RulesFor(image, *ref));
         if (difference.empty()) return {};
         report += name + ": " + difference + "; ";
     }
