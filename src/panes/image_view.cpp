@@ -2,10 +2,7 @@
 
 #include <cstdio>
 
-#if __has_include("image/image.h")
 #include "image/image.h"
-#define QUILL_HAVE_IMAGE_FACADE 1
-#endif
 #include "image/image_type.h"
 #include "panes/main_frame_access.h"
 #include "shell/main_frame.h"
@@ -33,20 +30,17 @@ BOOL CImageView::OpenImageFile(const char* path) {
     m_pImage = nullptr;
 
     const std::string file = path ? path : "";
-    const int type = ImageTypeFromExtension(GetFileExtension(file));
-#ifdef QUILL_HAVE_IMAGE_FACADE
+    const int type = ImageTypeFromPath(file);
     if (type != IMAGE_NONE) {
         auto* image = new CImage(file, type);
-        if (image->GetWidth() > 0 && image->GetHeight() > 0) {
+        // A picture with a size but no pixel block (too large for memory) is a failed read.
+        if (image->GetWidth() > 0 && image->GetHeight() > 0 && image->HasPixels()) {
             m_pImage = image;
             InvalidateRect(nullptr, TRUE);
             return TRUE;
         }
         delete image;
     }
-#else
-    (void)type;  // the picture facade is not built yet: nothing opens
-#endif
     InvalidateRect(nullptr, TRUE);
     return FALSE;
 }
@@ -68,7 +62,6 @@ void CImageView::OnDraw(CDC* paintDC) {
         return;
     }
 
-#ifdef QUILL_HAVE_IMAGE_FACADE
     CDC* dc = GetDC();
     const int width = m_pImage->GetWidth();
     const int height = m_pImage->GetHeight();
@@ -95,16 +88,10 @@ void CImageView::OnDraw(CDC* paintDC) {
         m_pImage->Draw(dc, x, y, -1, -1, 0, 0);
     }
     ReleaseDC(dc);
-#else
-    (void)scroll;
-    (void)cw;
-    (void)ch;
-#endif
 }
 
 void CImageView::OnMouseMove(UINT, POINT point) {
     if (!m_pImage) return;
-#ifdef QUILL_HAVE_IMAGE_FACADE
 
     // Single precision throughout, each step rounded to float, as the readout always was.
     float fx = static_cast<float>(point.x - m_nOffsetX);
@@ -133,7 +120,4 @@ void CImageView::OnMouseMove(UINT, POINT point) {
     char text[64] = " ";
     if (inside) std::snprintf(text, sizeof text, "X = %.0f  Y = %.f", static_cast<double>(fx), static_cast<double>(fy));
     if (frame) frame->GetStatusBar()->SetPaneText(0, QString::fromLatin1(text), TRUE);
-#else
-    (void)point;
-#endif
 }

@@ -33,7 +33,7 @@ public:
     static std::string GetFileExtension(const std::string& path);
 
     // The picture shown, or null when the pane is empty.
-    const CImage* GetImage() const { return m_pImage; }
+    CImage* GetImage() const { return m_pImage; }
     // Where the last paint put the picture's top-left pixel, in client coordinates.
     POINT GetDrawOffset() const { return POINT{m_nOffsetX, m_nOffsetY}; }
 
