@@ -1,0 +1,99 @@
+// Reading BMP files, and reading and drawing them 1:1, against plain fread of the same file
+// into a fresh buffer, measured in the same run. Pictures: /tmp/perfimages (or the folder in
+// QUILL_PERFIMAGES), made by the benchmark picture script.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "formats/bmp.h"
+#include "platform/gdi/cdc.h"
+
+namespace {
+
+std::string PictureFolder() {
+    const char* folder = std::getenv("QUILL_PERFIMAGES");
+    return folder && *folder ? folder : "/tmp/perfimages";
+}
+
+std::string Picture(const char* name) { return PictureFolder() + "/" + name; }
+
+bool PicturesReady(benchmark::State& state, const std::string& path) {
+    if (!std::filesystem::exists(PictureFolder() + "/.done") || !std::filesystem::exists(path)) {
+        state.SkipWithError("benchmark pictures are not ready");
+        return false;
+    }
+    return true;
+}
+
+void BM_Fread(benchmark::State& state, const char* name) {
+    const std::string path = Picture(name);
+    if (!PicturesReady(state, path)) return;
+    const auto size = static_cast<std::size_t>(std::filesystem::file_size(path));
+    for (auto _ : state) {
+        std::FILE* file = std::fopen(path.c_str(), "rb");
+        std::unique_ptr<unsigned char[]> buffer(new unsigned char[size]);
+        const std::size_t got = std::fread(buffer.get(), 1, size, file);
+        std::fclose(file);
+        benchmark::DoNotOptimize(buffer.get());
+        if (got != size) state.SkipWithError("short read");
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(size));
+}
+
+void BM_Read(benchmark::State& state, const char* name) {
+    const std::string path = Picture(name);
+    if (!PicturesReady(state, path)) return;
+    for (auto _ : state) {
+        CBmpImpl image(path);
+        if (!image.Read("")) state.SkipWithError("read failed");
+        benchmark::DoNotOptimize(image.GetBits());
+    }
+}
+
+// Read, then draw 1:1 into a surface of the picture's size, as the image pane paints into its
+// off-screen buffer (which exists before the picture is opened).
+void BM_ReadAndDraw(benchmark::State& state, const char* name) {
+    const std::string path = Picture(name);
+    if (!PicturesReady(state, path)) return;
+    int width = 0;
+    int height = 0;
+    {
+        CBmpImpl probe(path);
+        if (!probe.Read("")) {
+            state.SkipWithError("read failed");
+            return;
+        }
+        width = probe.GetWidth();
+        height = probe.GetHeight();
+    }
+    CMemoryDC dc(width, height);
+    for (auto _ : state) {
+        CBmpImpl image(path);
+        if (!image.Read("")) state.SkipWithError("read failed");
+        dc.SelectPalette(image.GetPalette(), TRUE);
+        image.Draw(&dc, 0, 0, -1, -1, 0, 0);
+        dc.SelectPalette(nullptr, TRUE);
+        benchmark::DoNotOptimize(dc.Pixels().data());
+    }
+}
+
+void Configure(benchmark::internal::Benchmark* b) {
+    b->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9)->ReportAggregatesOnly(true);
+}
+
+#define QUILL_BMP_BENCH(picture)                                                          \
+    BENCHMARK_CAPTURE(BM_Fread, picture, #picture ".bmp")->Apply(Configure);            \
+    BENCHMARK_CAPTURE(BM_Read, picture, #picture ".bmp")->Apply(Configure);             \
+    BENCHMARK_CAPTURE(BM_ReadAndDraw, picture, #picture ".bmp")->Apply(Configure);
+
+QUILL_BMP_BENCH(p24mp_24bit)
+QUILL_BMP_BENCH(p24mp_8bit)
+QUILL_BMP_BENCH(p24mp_rle8)
+
+}  // namespace
+
+BENCHMARK_MAIN();
