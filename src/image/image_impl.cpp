@@ -1,7 +1,6 @@
 #include "image/image_impl.h"
 
 #include <cstddef>
-#include <vector>
 
 #include "image/dib.h"
 #include "platform/kernel/memory.h"
@@ -150,42 +149,22 @@ BOOL CImageImpl::StretchDraw(CDC* dc, int xDest, int yDest, int destWidth, int d
 
 // Colour-key transparency: the result of a mask pass (SRCAND: the transparent colour as the
 // palette's nearest white, everything else as its nearest black) followed by a sprite pass
-// (SRCPAINT: the picture with the transparent colour as nearest black).
+// (SRCPAINT: the picture with the transparent colour as nearest black), computed in one pass
+// straight from the pixels; the picture itself is never rewritten. Pictures of 1 or 4 bits are
+// keyed pixel by pixel (rewriting their shared bytes one pixel at a time, as the passes would,
+// could not restore them). Deeper pictures have no indices: the two passes would draw the
+// picture unchanged twice, (d AND p) OR p = p, which is an opaque draw.
 BOOL CImageImpl::StretchDrawTransparent(HDC hdc, int xDest, int yDest, int destWidth, int destHeight, int xSrc,
                                         int ySrc, int srcWidth, int srcHeight) {
     const auto* info = reinterpret_cast<const BITMAPINFO*>(dib);
-    const UINT black = imagePalette->GetNearestIndex(0, 0, 0);
-    const UINT white = imagePalette->GetNearestIndex(255, 255, 255);
-    if (bitsPerPixel == 8) {
-        // One pass straight from the pixels; the picture itself is never rewritten.
-        StretchDIBitsColorKey(hdc, xDest, yDest, destWidth, destHeight, xSrc, ySrc, srcWidth, srcHeight, bits,
-                              info, DIB_PAL_COLORS, static_cast<UINT>(transparentIndex), white & 0xFF,
-                              black & 0xFF);
+    if (bitsPerPixel > 8) {
+        StretchDIBits(hdc, xDest, yDest, destWidth, destHeight, xSrc, ySrc, srcWidth, srcHeight, bits, info,
+                      DIB_PAL_COLORS, SRCCOPY);
         return TRUE;
     }
-    // Other depths address whole bytes through Get/SetPixelIndex: run the passes literally
-    // on the pixels and put them back afterwards.
-    std::vector<int> saved(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const int value = GetPixelIndex(x, y);
-            saved[static_cast<std::size_t>(y) * width + x] = value;
-            SetPixelIndex(x, y, static_cast<BYTE>(value == transparentIndex ? white : black));
-        }
-    }
-    StretchDIBits(hdc, xDest, yDest, destWidth, destHeight, xSrc, ySrc, srcWidth, srcHeight, bits, info,
-                  DIB_PAL_COLORS, SRCAND);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const int value = saved[static_cast<std::size_t>(y) * width + x];
-            SetPixelIndex(x, y, static_cast<BYTE>(value));
-            if (GetPixelIndex(x, y) == transparentIndex) SetPixelIndex(x, y, static_cast<BYTE>(black));
-        }
-    }
-    StretchDIBits(hdc, xDest, yDest, destWidth, destHeight, xSrc, ySrc, srcWidth, srcHeight, bits, info,
-                  DIB_PAL_COLORS, SRCPAINT);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            SetPixelIndex(x, y, static_cast<BYTE>(saved[static_cast<std::size_t>(y) * width + x]));
+    const UINT black = imagePalette->GetNearestIndex(0, 0, 0);
+    const UINT white = imagePalette->GetNearestIndex(255, 255, 255);
+    StretchDIBitsColorKey(hdc, xDest, yDest, destWidth, destHeight, xSrc, ySrc, srcWidth, srcHeight, bits, info,
+                          DIB_PAL_COLORS, static_cast<UINT>(transparentIndex), white & 0xFF, black & 0xFF);
     return TRUE;
 }
