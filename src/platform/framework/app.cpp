@@ -85,7 +85,12 @@ int CWinApp::Run() {
     return code != 0 ? code : exitCode;
 }
 
-int CWinApp::ExitInstance() { return 0; }
+int CWinApp::ExitInstance() {
+    // Windows go while the event system still stands.
+    for (auto& docTemplate : m_templates) docTemplate->CloseAll();
+    m_pMainWnd = nullptr;
+    return 0;
+}
 
 void CWinApp::SetCommandLine(int argc, char** argv) {
     m_arguments.clear();

@@ -54,8 +54,9 @@ public:
     ~CWinApp() override;  // closes the frame and the document, then the templates go
 
     virtual BOOL InitInstance();
-    // Runs the event loop until the main window closes; returns the exit code.
+    // Runs the event loop until the main window closes, then ExitInstance; the exit code.
     virtual int Run();
+    // Destroys the frame and the document; call it (Run does) before the event system goes.
     virtual int ExitInstance();
 
     // The program's arguments (without the program name), as the bytes they came in.

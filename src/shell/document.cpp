@@ -1,0 +1,3 @@
+#include "shell/document.h"
+
+BOOL CQuillane32Doc::OnNewDocument() { return CDocument::OnNewDocument(); }

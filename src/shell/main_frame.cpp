@@ -1,0 +1,161 @@
+#include "shell/main_frame.h"
+
+#include <QApplication>
+#include <algorithm>
+
+#include "panes/drive_view.h"
+#include "panes/file_view.h"
+#include "panes/image_view.h"
+#include "platform/framework/app.h"
+#include "platform/kernel/message_box.h"
+#include "shell/container_view.h"
+#include "shell/resource.h"
+#include "shell/settings.h"
+
+CMainFrame::CMainFrame() {
+    AddCommand(ID_IMAGE_STRETCH, [this] { OnStretch(); });
+    AddUpdate(ID_IMAGE_STRETCH, [this](CCmdUI* ui) { OnUpdateStretch(ui); });
+    AddCommand(ID_IMAGE_SLIDESHOW, [this] { OnSlideShow(); });
+    AddUpdate(ID_IMAGE_SLIDESHOW, [this](CCmdUI* ui) { OnUpdateSlideShow(ui); });
+}
+
+CMainFrame::~CMainFrame() {
+    // No focus change during the teardown may route commands into a half-destroyed frame.
+    if (qApp) QObject::disconnect(qApp, nullptr, this, nullptr);
+}
+
+BOOL CMainFrame::PreCreateWindow(CREATESTRUCT& cs) {
+    // The placement counts only when all five entries are there; the first absent one ends
+    // the reading.
+    const int status = settings::Read(settings::kStatus);
+    if (status != -1) {
+        const int top = settings::Read(settings::kTop);
+        const int left = top == -1 ? -1 : settings::Read(settings::kLeft);
+        const int bottom = left == -1 ? -1 : settings::Read(settings::kBottom);
+        const int right = bottom == -1 ? -1 : settings::Read(settings::kRight);
+        if (top != -1 && left != -1 && bottom != -1 && right != -1) {
+            if (CWinApp* app = AfxGetApp()) app->m_nCmdShow = status;
+            cs.cx = right - left;
+            cs.cy = bottom - top;
+            // Stored coordinates are relative to the work area; the top-left corner stays on
+            // the screen by at least an icon's size.
+            const RECT work = GetWorkArea();
+            cs.x = std::min(left + static_cast<int>(work.left),
+                            GetSystemMetrics(SM_CXSCREEN) - GetSystemMetrics(SM_CXICON));
+            cs.y = std::min(top + static_cast<int>(work.top),
+                            GetSystemMetrics(SM_CYSCREEN) - GetSystemMetrics(SM_CYICON));
+        }
+    }
+    LoadOptions();
+    // The title shows the program's name alone, never a document's.
+    cs.style &= ~FWS_ADDTOTITLE;
+    return CFrameWnd::PreCreateWindow(cs);
+}
+
+void CMainFrame::LoadOptions() {
+    m_bTypeBMP = settings::Read(settings::kTypeBMP);
+    m_bTypeGIF = settings::Read(settings::kTypeGIF);
+    m_bTypeJPG = settings::Read(settings::kTypeJPG);
+    m_bTypePNG = settings::Read(settings::kTypePNG);
+    m_nSlides = settings::Read(settings::kSlides);
+    m_nFileView = settings::Read(settings::kFileView);
+    m_bFloppy = settings::Read(settings::kFloppy);
+    m_bLocal = settings::Read(settings::kLocal);
+    m_bNetwork = settings::Read(settings::kNetwork);
+    m_bRemovable = settings::Read(settings::kRemovable);
+}
+
+int CMainFrame::OnCreate(CCreateContext* context) {
+    // The panes first (through OnCreateClient), then the bars.
+    if (CFrameWnd::OnCreate(context) == -1) return -1;
+
+    if (!m_wndToolBar.Create(this, WS_CHILD | WS_VISIBLE | CBRS_TOP, AFX_IDW_TOOLBAR) ||
+        !m_wndToolBar.LoadToolBar(IDR_MAINFRAME))
+        return -1;
+
+    static const UINT indicators[] = {ID_SEPARATOR, ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL};
+    if (!m_wndStatusBar.Create(this, WS_CHILD | WS_VISIBLE | CBRS_BOTTOM, AFX_IDW_STATUS_BAR) ||
+        !m_wndStatusBar.SetIndicators(indicators, static_cast<int>(std::size(indicators))))
+        return -1;
+
+    m_wndToolBar.SetBarStyle(m_wndToolBar.GetBarStyle() | CBRS_TOOLTIPS | CBRS_FLYBY | CBRS_SIZE_DYNAMIC);
+    m_wndToolBar.EnableDocking(CBRS_ALIGN_ANY);
+    EnableDocking(CBRS_ALIGN_ANY);
+    return 0;
+}
+
+BOOL CMainFrame::OnCreateClient(CCreateContext* context) {
+    if (!m_wndSplitter.CreateStatic(this, 1, 2, WS_CHILD | WS_VISIBLE, AFX_IDW_PANE_FIRST)) return FALSE;
+    if (!m_wndSplitter.CreateView<CImageView>(0, 0, SIZE{600, 0}, context) ||
+        !m_wndSplitter.CreateView<CQuillane32View>(0, 1, SIZE{0, 0}, context))
+        return FALSE;
+    SetActiveView(m_wndSplitter.GetPane(0, 1), TRUE);
+    return TRUE;
+}
+
+CImageView* CMainFrame::GetImagePane() const {
+    return dynamic_cast<CImageView*>(m_wndSplitter.GetPane(0, 0));
+}
+
+CQuillane32View* CMainFrame::GetContainerPane() const {
+    return dynamic_cast<CQuillane32View*>(m_wndSplitter.GetPane(0, 1));
+}
+
+CDriveView* CMainFrame::GetDrivePane() const {
+    CQuillane32View* container = GetContainerPane();
+    return container ? dynamic_cast<CDriveView*>(container->GetSplitter()->GetPane(0, 0)) : nullptr;
+}
+
+CFileView* CMainFrame::GetFilePane() const {
+    CQuillane32View* container = GetContainerPane();
+    return container ? dynamic_cast<CFileView*>(container->GetSplitter()->GetPane(1, 0)) : nullptr;
+}
+
+void CMainFrame::OnStretch() {
+    m_bStretch = m_bStretch ? 0 : 1;
+    if (CImageView* image = GetImagePane()) image->Refresh();
+}
+
+void CMainFrame::OnUpdateStretch(CCmdUI* ui) { ui->SetCheck(m_bStretch); }
+
+void CMainFrame::OnSlideShow() {
+    m_bSlideShow = m_bSlideShow ? 0 : 1;
+    CFileView* files = GetFilePane();
+    if (m_bSlideShow) {
+        if (!SetTimer(ID_SLIDE_TIMER, static_cast<UINT>(m_nSlides) * 1000u)) {
+            ShowMessageBox("SetTimer Failed", "Error", MB_OK | MB_ICONERROR);
+            // No timer runs, so no show runs either.
+            m_bSlideShow = 0;
+            return;
+        }
+        if (files) files->StartSlideShow();
+    } else {
+        if (files) files->StopSlideShow();
+        KillTimer(ID_SLIDE_TIMER);
+    }
+}
+
+void CMainFrame::OnUpdateSlideShow(CCmdUI* ui) { ui->SetCheck(m_bSlideShow); }
+
+void CMainFrame::OnTimer(UINT id) {
+    if (CFileView* files = GetFilePane()) files->NextSlide();
+    CFrameWnd::OnTimer(id);
+}
+
+void CMainFrame::CancelSlideShow() {
+    KillTimer(ID_SLIDE_TIMER);
+    m_bSlideShow = 0;
+    UpdateCommandUI();
+}
+
+void CMainFrame::OnClose() {
+    WINDOWPLACEMENT placement;
+    if (GetWindowPlacement(&placement)) {
+        settings::Write(settings::kStatus, static_cast<int>(placement.showCmd));
+        settings::Write(settings::kTop, placement.rcNormalPosition.top);
+        settings::Write(settings::kLeft, placement.rcNormalPosition.left);
+        settings::Write(settings::kBottom, placement.rcNormalPosition.bottom);
+        settings::Write(settings::kRight, placement.rcNormalPosition.right);
+    }
+    CFrameWnd::OnClose();
+}

@@ -1,0 +1,76 @@
+// The main window: menu, toolbar, status bar, the splitter with the image pane on the left and
+// the container of tree and file list on the right; the options, the stretch and slide-show
+// toggles with the slide timer, and the window placement.
+#pragma once
+
+#include "platform/framework/frame.h"
+#include "platform/framework/splitter.h"
+#include "platform/framework/status_bar.h"
+#include "platform/framework/tool_bar.h"
+
+class CImageView;
+class CQuillane32View;
+class CDriveView;
+class CFileView;
+
+class CMainFrame : public CFrameWnd {
+public:
+    CMainFrame();
+    ~CMainFrame() override;
+
+    BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+    int OnCreate(CCreateContext* context) override;
+    BOOL OnCreateClient(CCreateContext* context) override;
+    void OnClose() override;
+    void OnTimer(UINT id) override;
+
+    // Reads the ten options from the settings into the fields.
+    void LoadOptions();
+
+    // The options, read-only, for the panes.
+    int GetTypeBMP() const { return m_bTypeBMP; }
+    int GetTypeGIF() const { return m_bTypeGIF; }
+    int GetTypeJPG() const { return m_bTypeJPG; }
+    int GetTypePNG() const { return m_bTypePNG; }
+    int GetFloppy() const { return m_bFloppy; }
+    int GetLocal() const { return m_bLocal; }
+    int GetNetwork() const { return m_bNetwork; }
+    int GetRemovable() const { return m_bRemovable; }
+    int GetFileView() const { return m_nFileView; }
+    int GetStretch() const { return m_bStretch; }
+
+    CStatusBar* GetStatusBar() { return &m_wndStatusBar; }
+    // Stops the slide timer and clears the slide-show flag.
+    void CancelSlideShow();
+
+    // The panes by their splitter positions, looked up afresh on each call (null while
+    // missing).
+    CSplitterWnd* GetSplitter() { return &m_wndSplitter; }
+    CImageView* GetImagePane() const;
+    CQuillane32View* GetContainerPane() const;
+    CDriveView* GetDrivePane() const;
+    CFileView* GetFilePane() const;
+
+protected:
+    void OnStretch();
+    void OnUpdateStretch(CCmdUI* ui);
+    void OnSlideShow();
+    void OnUpdateSlideShow(CCmdUI* ui);
+
+    CStatusBar m_wndStatusBar;
+    CToolBar m_wndToolBar;
+    CSplitterWnd m_wndSplitter;
+
+    int m_bTypeBMP = 0;
+    int m_bTypeGIF = 0;
+    int m_bTypeJPG = 0;
+    int m_bTypePNG = 0;
+    int m_bFloppy = 0;
+    int m_bLocal = 0;
+    int m_bNetwork = 0;
+    int m_bRemovable = 0;
+    int m_nFileView = -1;
+    int m_nSlides = 1;
+    int m_bSlideShow = 0;
+    int m_bStretch = 0;
+};
