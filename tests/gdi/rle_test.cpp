@@ -120,4 +120,15 @@ TEST(Rle, PartOfTheSourceRectangle) {
     EXPECT_EQ(dc.Pixels(), std::vector<std::uint32_t>(4, Entry(4)));
 }
 
+TEST(Rle, VeryWidePictureDrawsItsFirstColumns) {
+    // 268 million pixels wide, one row: two pixels of 3, a delta of 100 right, one of 9.
+    BlockDib dib(0x0FFFFFFF, 1, 8, BI_RLE8, Table16(), {2, 3, 0, 2, 100, 0, 1, 9, 0, 1}, 16);
+    CMemoryDC dc(4, 1, RGB(1, 2, 3));
+    SetDIBitsToDevice(dc.GetSafeHdc(), 0, 0, 4, 1, 0, 0, 0, 1, dib.Bits(), dib.Info(), DIB_RGB_COLORS);
+    EXPECT_EQ(dc.Pixels(), (std::vector<std::uint32_t>{Entry(3), Entry(3), Entry(kKeep), Entry(kKeep)}));
+    CMemoryDC far(2, 1, RGB(1, 2, 3));
+    StretchDIBits(far.GetSafeHdc(), 0, 0, 2, 1, 101, 0, 2, 1, dib.Bits(), dib.Info(), DIB_RGB_COLORS, SRCCOPY);
+    EXPECT_EQ(far.Pixels(), (std::vector<std::uint32_t>{Entry(kKeep), Entry(9)}));
+}
+
 }  // namespace

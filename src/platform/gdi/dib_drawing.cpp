@@ -186,10 +186,9 @@ void RenderRaw(const DibSource& source, const DrawPlan& plan, const Surface& sur
 // RLE rows come bottom row first; the plan's rows go top down, so walk it from the bottom.
 template <class Store>
 void RenderRle(const DibSource& source, const DrawPlan& plan, const Surface& surface, Store store) {
-    RleDecoder decoder(source);
-    std::vector<std::uint16_t> line(static_cast<std::size_t>(source.width));
-    const int* xs = plan.sourceX.data();
     const std::size_t columns = plan.sourceX.size();
+    RleDecoder decoder(source, plan.sourceX.data(), columns);
+    std::vector<std::uint16_t> line(columns);
     int decodedRow = -1;
     for (std::size_t k = plan.sourceRow.size(); k-- > 0;) {
         const int row = plan.sourceRow[k];
@@ -199,10 +198,8 @@ void RenderRle(const DibSource& source, const DrawPlan& plan, const Surface& sur
             decodedRow = row;
         }
         std::uint32_t* out = SurfaceRow(surface, plan.top + static_cast<long long>(k), plan.left);
-        for (std::size_t i = 0; i < columns; ++i) {
-            const std::uint16_t value = line[static_cast<std::size_t>(xs[i])];
-            if (value != kUntouched) store(out[i], value);
-        }
+        for (std::size_t i = 0; i < columns; ++i)
+            if (line[i] != kUntouched) store(out[i], line[i]);
     }
 }
 

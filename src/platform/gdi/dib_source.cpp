@@ -134,9 +134,11 @@ std::optional<DibSource> OpenDibSource(const BITMAPINFO* info, const void* bits,
             return std::nullopt;
     }
 
-    const auto rowBytes = DibRowBytes(source.width, depth);
-    if (!rowBytes) return std::nullopt;
-    source.rowBytes = *rowBytes;
+    if (!source.IsRle()) {  // RLE data has no fixed rows
+        const auto rowBytes = DibRowBytes(source.width, depth);
+        if (!rowBytes) return std::nullopt;
+        source.rowBytes = *rowBytes;
+    }
     if (source.IsRle() || rowCount < 0) {
         source.firstRow = 0;
         source.rowCount = source.height;
@@ -152,26 +154,34 @@ std::optional<DibSource> OpenDibSource(const BITMAPINFO* info, const void* bits,
     return source;
 }
 
-RleDecoder::RleDecoder(const DibSource& source)
+RleDecoder::RleDecoder(const DibSource& source, const int* columns, std::size_t count)
     : data_(source.bits),
       size_(source.bitsAvailable),
       width_(source.width),
       height_(source.height),
-      fourBits_(source.layout == DibLayout::Rle4) {}
+      fourBits_(source.layout == DibLayout::Rle4),
+      columns_(columns),
+      count_(count) {}
 
 void RleDecoder::DecodeRow(long long row, std::uint16_t* out) {
-    std::fill(out, out + width_, kUntouched);
+    std::fill(out, out + count_, kUntouched);
     while (!finished_ && row_ < row) DecodeCurrentRow(nullptr);
     if (!finished_ && row_ == row) DecodeCurrentRow(out);
 }
 
-void RleDecoder::Put(std::uint16_t* out, std::uint16_t value) {
-    if (out && x_ < width_) out[x_] = value;
-    ++x_;
+template <class PixelAt>
+void RleDecoder::Span(std::uint16_t* out, long long n, PixelAt pixelAt) {
+    const long long end = std::min<long long>(x_ + n, width_);
+    if (out) {
+        while (next_ < count_ && columns_[next_] < x_) ++next_;
+        for (; next_ < count_ && columns_[next_] < end; ++next_) out[next_] = pixelAt(columns_[next_] - x_);
+    }
+    x_ = end;  // nothing at or beyond the width is ever drawn, so x need not go further
 }
 
 void RleDecoder::DecodeCurrentRow(std::uint16_t* out) {
     const long long row = row_;
+    next_ = 0;
     while (row_ == row) {
         if (row_ >= height_ || !Has(2)) {
             finished_ = true;
@@ -181,12 +191,13 @@ void RleDecoder::DecodeCurrentRow(std::uint16_t* out) {
         const BYTE code = data_[position_ + 1];
         position_ += 2;
         if (count > 0) {  // a run of one byte (two alternating nibbles for 4 bits)
-            if (x_ >= width_) {
-                x_ += count;
-                continue;
+            if (fourBits_) {
+                const auto high = static_cast<std::uint16_t>(code >> 4);
+                const auto low = static_cast<std::uint16_t>(code & 0x0F);
+                Span(out, count, [&](long long i) { return (i & 1) ? low : high; });
+            } else {
+                Span(out, count, [&](long long) { return static_cast<std::uint16_t>(code); });
             }
-            for (int i = 0; i < count; ++i)
-                Put(out, fourBits_ ? static_cast<std::uint16_t>((i & 1) ? (code & 0x0F) : (code >> 4)) : code);
             continue;
         }
         switch (code) {
@@ -202,23 +213,25 @@ void RleDecoder::DecodeCurrentRow(std::uint16_t* out) {
                     finished_ = true;
                     return;
                 }
-                x_ += data_[position_];
+                x_ = std::min<long long>(x_ + data_[position_], width_);
                 row_ += data_[position_ + 1];
                 position_ += 2;
                 break;
             default: {  // `code` literal pixels, padded to a 16-bit boundary
                 const std::size_t bytes = fourBits_ ? (code + 1u) / 2 : code;
                 const std::size_t padded = (bytes + 1) & ~std::size_t{1};
-                for (int i = 0; i < code; ++i) {
-                    const std::size_t at = fourBits_ ? static_cast<std::size_t>(i / 2) : static_cast<std::size_t>(i);
-                    if (!Has(at + 1)) {
-                        finished_ = true;
-                        return;
-                    }
-                    const BYTE byte = data_[position_ + at];
-                    Put(out, fourBits_ ? static_cast<std::uint16_t>((i & 1) ? (byte & 0x0F) : (byte >> 4)) : byte);
+                const std::size_t left = size_ - position_;
+                const std::size_t present = fourBits_ ? std::min<std::size_t>(code, 2 * left) : std::min<std::size_t>(code, left);
+                const BYTE* literal = data_ + position_;
+                if (fourBits_) {
+                    Span(out, static_cast<long long>(present), [&](long long i) {
+                        const BYTE byte = literal[i / 2];
+                        return static_cast<std::uint16_t>((i & 1) ? (byte & 0x0F) : (byte >> 4));
+                    });
+                } else {
+                    Span(out, static_cast<long long>(present), [&](long long i) { return static_cast<std::uint16_t>(literal[i]); });
                 }
-                if (!Has(padded)) {
+                if (present < code || !Has(padded)) {
                     finished_ = true;
                     return;
                 }

@@ -90,19 +90,24 @@ std::optional<DibSource> OpenDibSource(const BITMAPINFO* info, const void* bits,
 // RLE pixels: pixels that the codes leave alone are marked kUntouched.
 constexpr std::uint16_t kUntouched = 0x100;
 
-// Streams BI_RLE8 or BI_RLE4 data one memory row at a time, bottom row first. Runs that
-// overrun a row are cut at its end; codes beyond the last row, after the end-of-bitmap code
-// or past the end of the block are not read.
+// Streams BI_RLE8 or BI_RLE4 data one memory row at a time, bottom row first, keeping only
+// the pixels of the source columns that are drawn: work and memory follow the pixels drawn,
+// never the picture's width. Runs that overrun a row are cut at its end; codes beyond the last
+// row, after the end-of-bitmap code or past the end of the block are not read.
 class RleDecoder {
 public:
-    explicit RleDecoder(const DibSource& source);
-    // Fills out[0 .. width) with memory row `row`; rows must be asked for in increasing order.
+    // `columns` (never decreasing, `count` of them) are the source columns wanted.
+    RleDecoder(const DibSource& source, const int* columns, std::size_t count);
+    // Fills out[0 .. count) with memory row `row` at the wanted columns (kUntouched where the
+    // codes leave a pixel alone); rows must be asked for in increasing order.
     void DecodeRow(long long row, std::uint16_t* out);
 
 private:
     // Reads codes for the current row until it ends; `out` may be null to skip the row.
     void DecodeCurrentRow(std::uint16_t* out);
-    void Put(std::uint16_t* out, std::uint16_t value);
+    // Pixels x_ .. x_ + n - 1 of the current row, pixel x_ + i being pixelAt(i).
+    template <class PixelAt>
+    void Span(std::uint16_t* out, long long n, PixelAt pixelAt);
     bool Has(std::size_t count) const { return size_ - position_ >= count; }
 
     const BYTE* data_;
@@ -111,6 +116,9 @@ private:
     int width_;
     long long height_;
     bool fourBits_;
+    const int* columns_;
+    std::size_t count_;
+    std::size_t next_ = 0;  // first wanted column not yet reached in the current row
     long long row_ = 0;
     long long x_ = 0;
     bool finished_ = false;
