@@ -1,0 +1,125 @@
+// The window placement: written when the window closes, restored when all five entries are
+// there, ignored as a whole when one is absent or -1, the position kept on the screen.
+#include <QAction>
+#include <QScreen>
+#include <QTest>
+
+#include "shell_fixture.h"
+
+namespace {
+
+using PlacementTest = ShellTest;
+
+QRect WorkArea() { return QGuiApplication::primaryScreen()->availableGeometry(); }
+
+// The frame's position and size without a stored placement.
+QRect DefaultGeometry() {
+    const QRect area = WorkArea();
+    const QSize size(area.width() * 4 / 5, area.height() * 4 / 5);
+    return QRect(area.left() + (area.width() - size.width()) / 2, area.top() + (area.height() - size.height()) / 2,
+                 size.width(), size.height());
+}
+
+TEST_F(PlacementTest, ClosingThroughExitWritesThePlacementAndTheNextStartRestoresIt) {
+    ASSERT_NE(Start(), nullptr);
+    m_frame->setGeometry(WorkArea().left() + 30, WorkArea().top() + 40, 700, 500);
+    Settle();
+    m_frame->FindCommandAction(ID_APP_EXIT)->trigger();
+    Settle();
+    EXPECT_FALSE(m_frame->isVisible());
+
+    std::map<std::string, std::string> stored = ReadSettings();
+    EXPECT_EQ(stored["Status"], "1");
+    EXPECT_EQ(stored["Left"], "30");
+    EXPECT_EQ(stored["Top"], "40");
+    EXPECT_EQ(stored["Right"], "730");
+    EXPECT_EQ(stored["Bottom"], "540");
+
+    TearDown();
+    SetUp();
+    ASSERT_NE(Start(), nullptr);
+    EXPECT_EQ(m_frame->geometry(), QRect(WorkArea().left() + 30, WorkArea().top() + 40, 700, 500));
+}
+
+TEST_F(PlacementTest, MinimisedWindowIsStoredWithItsNormalRectangleAndComesBackMinimised) {
+    ASSERT_NE(Start(), nullptr);
+    const QRect normal = m_frame->geometry();
+    m_frame->showMinimized();
+    Settle();
+    m_frame->close();
+    std::map<std::string, std::string> stored = ReadSettings();
+    EXPECT_EQ(stored["Status"], "2");
+    EXPECT_EQ(stored["Left"], std::to_string(normal.left() - WorkArea().left()));
+    EXPECT_EQ(stored["Right"], std::to_string(normal.right() + 1 - WorkArea().left()));
+
+    TearDown();
+    SetUp();
+    ASSERT_NE(Start(), nullptr);
+    EXPECT_TRUE(m_frame->windowState() & Qt::WindowMinimized);
+}
+
+TEST_F(PlacementTest, MaximisedComesBackMaximised) {
+    WriteSettings({{"Status", "3"}, {"Top", "10"}, {"Left", "20"}, {"Bottom", "310"}, {"Right", "420"}});
+    ASSERT_NE(Start(), nullptr);
+    EXPECT_TRUE(m_frame->windowState() & Qt::WindowMaximized);
+    EXPECT_EQ(m_frame->normalGeometry().size(), QSize(400, 300));
+}
+
+// Any one entry absent or -1: the stored placement is ignored as a whole.
+class IgnoredPlacementTest : public ShellTest, public ::testing::WithParamInterface<std::pair<const char*, const char*>> {};
+
+TEST_P(IgnoredPlacementTest, WindowOpensAtTheDefaultPlace) {
+    std::map<std::string, std::string> entries{
+        {"Status", "1"}, {"Top", "50"}, {"Left", "60"}, {"Bottom", "350"}, {"Right", "460"}};
+    const auto [entry, value] = GetParam();
+    if (value) entries[entry] = value;
+    else entries.erase(entry);
+    WriteSettings(entries);
+    ASSERT_NE(Start(), nullptr);
+    EXPECT_EQ(m_frame->geometry(), DefaultGeometry());
+    EXPECT_FALSE(m_frame->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized));
+}
+
+INSTANTIATE_TEST_SUITE_P(EachEntry, IgnoredPlacementTest,
+                         ::testing::Values(std::pair<const char*, const char*>{"Status", nullptr},
+                                           std::pair<const char*, const char*>{"Status", "-1"},
+                                           std::pair<const char*, const char*>{"Top", nullptr},
+                                           std::pair<const char*, const char*>{"Top", "-1"},
+                                           std::pair<const char*, const char*>{"Left", nullptr},
+                                           std::pair<const char*, const char*>{"Left", "-1"},
+                                           std::pair<const char*, const char*>{"Bottom", nullptr},
+                                           std::pair<const char*, const char*>{"Bottom", "-1"},
+                                           std::pair<const char*, const char*>{"Right", nullptr},
+                                           std::pair<const char*, const char*>{"Right", "-1"}));
+
+TEST_F(PlacementTest, PositionIsClampedToTheScreenLessAnIconButNeverFromBelowNorInSize) {
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const QRect area = WorkArea();
+    struct Case {
+        int left, top, right, bottom;
+        QPoint expected;
+    };
+    const Case cases[] = {
+        // Far beyond the right and bottom edges: the corner goes to screen size minus 32.
+        {5000, 6000, 5300, 6200, QPoint(screen.width() - 32, screen.height() - 32)},
+        // Negative positions stay as read.
+        {-100, -50, 200, 250, QPoint(area.left() - 100, area.top() - 50)},
+        // Exactly at the limit (after the work-area offset).
+        {screen.width() - 32 - area.left(), 5, screen.width() + 100, 305,
+         QPoint(screen.width() - 32, area.top() + 5)},
+    };
+    for (const Case& c : cases) {
+        TearDown();
+        SetUp();
+        WriteSettings({{"Status", "1"},
+                       {"Left", std::to_string(c.left)},
+                       {"Top", std::to_string(c.top)},
+                       {"Right", std::to_string(c.right)},
+                       {"Bottom", std::to_string(c.bottom)}});
+        ASSERT_NE(Start(), nullptr);
+        EXPECT_EQ(m_frame->geometry().topLeft(), c.expected) << c.left << "," << c.top;
+        EXPECT_EQ(m_frame->geometry().size(), QSize(c.right - c.left, c.bottom - c.top)) << c.left << "," << c.top;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,67 @@
+// Start-up: the title, and a file named on the command line opened as the document (a file
+// that cannot be opened ends the start with a message naming it).
+#include <QFile>
+#include <QTemporaryDir>
+#include <sys/stat.h>
+
+#include "panes/image_view.h"
+#include "shell_fixture.h"
+
+namespace {
+
+using StartTest = ShellTest;
+
+TEST_F(StartTest, TitleIsTheProgramsNameAlone) {
+    ASSERT_NE(Start(), nullptr);
+    EXPECT_EQ(m_frame->windowTitle(), "Quillane32");
+    EXPECT_FALSE(m_frame->windowIcon().isNull());
+}
+
+TEST_F(StartTest, FileOnTheCommandLineIsOpenedNotShownAndNeverWritten) {
+    QTemporaryDir folder;
+    const QString path = folder.filePath("notes.txt");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("content that must survive");
+    file.close();
+
+    ASSERT_NE(Start({path.toStdString()}), nullptr);
+    EXPECT_TRUE(s_messages.empty());
+    EXPECT_EQ(m_frame->windowTitle(), "Quillane32");
+    EXPECT_EQ(m_frame->GetImagePane()->GetDocument()->GetPathName(), path.toStdString());
+    // Saving is not offered.
+    EXPECT_FALSE(m_frame->ExecuteCommand(ID_FILE_SAVE));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "content that must survive");
+}
+
+TEST_F(StartTest, FileThatCannotBeOpenedEndsTheStartWithAMessage) {
+    QTemporaryDir folder;
+    const std::string fifo = folder.filePath("pipe.jpg").toStdString();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::pair<std::string, std::string> cases[] = {
+        {folder.filePath("missing.jpg").toStdString(), "No such file or directory"},
+        {folder.path().toStdString(), "Is a directory"},
+        {fifo, "not a regular file"},  // and it must not hang
+    };
+    for (const auto& [path, reason] : cases) {
+        TearDown();
+        SetUp();
+        EXPECT_EQ(Start({path}), nullptr) << path;
+        EXPECT_EQ(m_app->m_pMainWnd, nullptr);
+        ASSERT_EQ(s_messages.size(), 1u) << path;
+        EXPECT_EQ(s_messages[0].text, "Cannot open \"" + path + "\": " + reason + ".");
+    }
+}
+
+TEST_F(StartTest, OptionsBeforeTheFileAreSkipped) {
+    QTemporaryDir folder;
+    const QString path = folder.filePath("doc");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    ASSERT_NE(Start({"--verbose", "--", path.toStdString()}), nullptr);
+    EXPECT_EQ(m_frame->GetImagePane()->GetDocument()->GetPathName(), path.toStdString());
+}
+
+}  // namespace
