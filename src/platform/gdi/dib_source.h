@@ -80,7 +80,8 @@ struct DibSource {
     int PixelsInRow(long long row) const;
 };
 
-// Reads the DIB's description; nothing when it cannot be drawn (see the policy above).
+// Reads the DIB's description; nothing when it cannot be drawn (see the policy above and
+// in gdi.h).
 // `palette` serves DIB_PAL_COLORS. Rows [firstRow, firstRow + rowCount) are the ones `bits`
 // holds, `bits` pointing at row firstRow (uncompressed DIBs only).
 std::optional<DibSource> OpenDibSource(const BITMAPINFO* info, const void* bits, UINT usage,
