@@ -107,10 +107,17 @@ void WidenTriples(BYTE* table, std::size_t count) {
     }
 }
 
-// Turns rows stored top-down into bottom-up order.
-void TurnRowsOver(BYTE* pixels, std::size_t rowBytes, std::size_t rows) {
-    for (std::size_t top = 0, bottom = rows - 1; top < bottom; ++top, --bottom)
-        std::swap_ranges(pixels + top * rowBytes, pixels + (top + 1) * rowBytes, pixels + bottom * rowBytes);
+// Turns rows stored top-down into bottom-up order. Only the first `filledBytes` bytes of the
+// pixels hold anything (the rest of a short file is zero), so only that much is moved: the
+// work follows the file, not the size its header claims.
+void TurnRowsOver(BYTE* pixels, std::size_t rowBytes, std::size_t rows, std::size_t filledBytes) {
+    for (std::size_t top = 0, bottom = rows - 1; top < bottom; ++top, --bottom) {
+        // A lower row never holds more than a higher one, so the top row's extent covers both.
+        const std::size_t start = top * rowBytes;
+        if (start >= filledBytes) break;
+        const std::size_t extent = std::min(rowBytes, filledBytes - start);
+        std::swap_ranges(pixels + start, pixels + start + extent, pixels + bottom * rowBytes);
+    }
 }
 
 }  // namespace
@@ -235,7 +242,8 @@ BITMAPINFOHEADER* ReadDibFile(const char* path) {
     }
     HGLOBAL handle = GlobalHandle(dib);
     GlobalUnlock(handle);
-    HGLOBAL grown = GlobalReAlloc(handle, blockBytes, GMEM_MOVEABLE);
+    // Zero-initialised: the part a short file does not fill stays zero without being touched.
+    HGLOBAL grown = GlobalReAlloc(handle, blockBytes, GMEM_MOVEABLE | GMEM_ZEROINIT);
     if (!grown) {
         GlobalFree(handle);
         FileClose(file);
@@ -247,15 +255,14 @@ BITMAPINFOHEADER* ReadDibFile(const char* path) {
         return nullptr;
     }
 
-    // One read; what a short file does not have is zero.
+    // One read; what a short file does not have stays zero.
     BYTE* pixels = reinterpret_cast<BYTE*>(dib) + headBytes;
-    const long long got = std::max(0LL, FileRead(file, pixels, pixelBytes));
-    std::memset(pixels + got, 0, pixelBytes - static_cast<std::size_t>(got));
+    const auto got = static_cast<std::size_t>(std::max(0LL, FileRead(file, pixels, pixelBytes)));
     FileClose(file);
 
     if (dib->biHeight < 0) {
         const std::size_t rows = static_cast<std::size_t>(-static_cast<long long>(dib->biHeight));
-        TurnRowsOver(pixels, pixelBytes / rows, rows);
+        TurnRowsOver(pixels, pixelBytes / rows, rows, got);
         dib->biHeight = static_cast<LONG>(rows);
     }
     return dib;

@@ -81,9 +81,9 @@ HGLOBAL GlobalReAlloc(HGLOBAL block, std::size_t bytes, UINT flags) {
     if (!block) return nullptr;
     HGLOBAL grown = GlobalAlloc(flags, bytes);
     if (!grown) return nullptr;
+    // A zero-initialised block comes zeroed from the allocator, untouched: a large tail that
+    // is never written costs no memory and no time.
     std::memcpy(grown->data, block->data, block->size < bytes ? block->size : bytes);
-    if (bytes > block->size && (flags & GMEM_ZEROINIT))
-        std::memset(grown->data + block->size, 0, bytes - block->size);
     GlobalFree(block);
     return grown;
 }
