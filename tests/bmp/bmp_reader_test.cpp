@@ -119,6 +119,19 @@ TEST_F(BmpReaderTest, OldStyleHeaderWith256TriplesBecomesAnInfoHeaderWithQuads) 
     EXPECT_EQ(palette[7].peBlue, 7);
 }
 
+TEST_F(BmpReaderTest, TinyOldStyleFileNeedsOnlyItsOwnHeader) {
+    ByteWriter file;
+    file.FileHeader(36, 32)
+        .U32(12).U16(1).U16(1).U16(1).U16(1)  // bcSize, 1x1, one plane, 1 bit
+        .U8(0).U8(0).U8(0)                    // colour 0: black
+        .U8(0).U8(255).U8(0)                  // colour 1: green
+        .U8(0x80).Fill(3, 0);                 // the one pixel: colour 1
+    ASSERT_EQ(file.Size(), 36u);  // shorter than the 14 + 40 bytes of an info-header file
+    CBmpImpl image(dir.Write("tiny.bmp", file.Data()));
+    ASSERT_TRUE(image.Read(""));
+    EXPECT_EQ(RenderOneToOne(image, RGB(9, 9, 9))[0], Xrgb(0, 255, 0));
+}
+
 // 8-bit files differing only in biClrUsed: how many entries are read and where pixels start.
 struct ColourCountCase {
     DWORD clrUsedInFile;
@@ -329,6 +342,8 @@ std::vector<RefusedCase> RefusedCases() {
     twenty.FileHeader(20, 54).U32(40).U16(1);  // 20 bytes: the info header is cut short
     ByteWriter oddHeader;
     oddHeader.FileHeader(0, 0).InfoHeader(1, 1, 8, BI_RGB, 0, 0, 66).Fill(64, 0);
+    ByteWriter holes;
+    holes.FileHeader(0, 66).InfoHeader(1, 1, 16, BI_BITFIELDS).U32(0xF00F).U32(0x00F0).U32(0x0F00).Fill(4, 0);
     ByteWriter embeddedProfile;
     embeddedProfile.FileHeader(0, 138).InfoHeader(1, 1, 24, BI_RGB, 0, 0, 124).Fill(16, 0)
         .U32(0x4D424544)  // colour space: embedded profile
@@ -351,6 +366,7 @@ std::vector<RefusedCase> RefusedCases() {
         {"beyond_the_size_guard", Header8(3000000, 2000000, 24, BI_RGB)},
         {"rle_beyond_the_size_guard", Header8(0x7FFFFFFF, 0x7FFFFFFF, 8, BI_RLE8)},
         {"embedded_profile", embeddedProfile.Data()},
+        {"mask_with_holes", holes.Data()},
     };
 }
 
