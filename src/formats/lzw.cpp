@@ -11,10 +11,6 @@ static_assert(std::endian::native == std::endian::little, "string groups are sto
 
 namespace {
 
-constexpr std::uint32_t kPrefixMask = 0xFFF;
-
-inline std::uint32_t StringLength(std::uint32_t meta) { return ((meta >> 12) & 0xFFF) + 1; }
-
 inline void Store8(BYTE* out, std::uint64_t value) { std::memcpy(out, &value, 8); }
 
 inline std::uint64_t Load8(const BYTE* in) {
@@ -40,9 +36,8 @@ void CLzwDecoder::Init(int minimumCodeSize) {
     dataEnded = false;
     // The single-pixel strings. With a minimum code size of 9 a pixel is the code's low byte.
     for (int code = 0; code < clearCode; ++code) {
-        const auto pixel = static_cast<std::uint32_t>(code & 0xFF);
-        metaTable[code] = pixel << 24;
-        groupTable[code] = pixel;
+        const auto pixel = static_cast<std::uint16_t>(code & 0xFF);
+        table[code] = {pixel, 0, 1, pixel};
     }
 }
 
@@ -88,16 +83,16 @@ short CLzwDecoder::ReadCode() {
     return static_cast<short>(code);
 }
 
-void CLzwDecoder::WriteString(BYTE* out, std::uint32_t meta, std::uint64_t group) const {
-    const int length = static_cast<int>(StringLength(meta));
+void CLzwDecoder::WriteString(BYTE* out, const StringEntry& entry) const {
+    const int length = entry.length;
     const int tail = ((length - 1) & 7) + 1;
     BYTE* at = out + (length - tail);
-    Store8(at, group);
-    std::uint32_t code = meta & kPrefixMask;
+    Store8(at, entry.group);
+    int code = entry.prefix;
     while (at > out) {
         at -= 8;
-        Store8(at, groupTable[code]);
-        code = metaTable[code] & kPrefixMask;
+        Store8(at, table[code].group);
+        code = table[code].prefix;
     }
 }
 
@@ -112,22 +107,23 @@ short CLzwDecoder::Decode(int lineWidth, int& badCodeCount) {
     if (!row) return -1;
     if (lineWidth <= 0) return 0;
     const int width = lineWidth;
-    int x = 0;  // pixels of the current line already written
+    // Strings up to here are written straight into the row, 8 bytes at a time; past it they
+    // go through stringBuffer.
+    BYTE* out = row;
+    BYTE* fastEnd = row + width - 7;
 
     // The bit reader's state lives in locals in the loop; the members are brought up to date
     // around the slow refill.
     std::uint64_t acc = bitBuffer;
     int bits = bitCount;
     const BYTE* pos = dataBlock + dataPos;
-    const BYTE* end = dataBlock + dataEnd;
-    int width12 = codeSize;
-    std::uint64_t mask = 0;
-    int growAt = 0;
+    const BYTE* fastDataEnd = dataBlock + dataEnd - 8;  // last place for an 8-byte load
+    int bitsPerCode = codeSize;
     int freeCode = nextFree;
 
     auto readCode = [&]() -> int {
-        if (bits < width12) {
-            if (end - pos >= 8) {
+        if (bits < bitsPerCode) {
+            if (pos <= fastDataEnd) {
                 acc |= Load8(pos) << bits;
                 pos += (63 - bits) >> 3;
                 bits |= 56;
@@ -135,70 +131,69 @@ short CLzwDecoder::Decode(int lineWidth, int& badCodeCount) {
                 bitBuffer = acc;
                 bitCount = bits;
                 dataPos = static_cast<int>(pos - dataBlock);
-                codeSize = width12;
-                const bool loaded = LoadBits(width12);
+                codeSize = bitsPerCode;
+                const bool loaded = LoadBits(bitsPerCode);
                 acc = bitBuffer;
                 bits = bitCount;
                 pos = dataBlock + dataPos;
-                end = dataBlock + dataEnd;
+                fastDataEnd = dataBlock + dataEnd - 8;
                 if (!loaded) return -1;
             }
         }
-        const int code = static_cast<int>(acc & mask);
-        acc >>= width12;
-        bits -= width12;
+        const int code = static_cast<int>(acc & ((std::uint64_t{1} << bitsPerCode) - 1));
+        acc >>= bitsPerCode;
+        bits -= bitsPerCode;
         return code;
     };
     auto finish = [&](short result) -> short {
         bitBuffer = acc;
         bitCount = bits;
         dataPos = static_cast<int>(pos - dataBlock);
-        codeSize = width12;
-        codeLimit = growAt == INT_MAX ? kTableSize : growAt;
+        codeSize = bitsPerCode;
+        codeLimit = 1 << bitsPerCode;
         nextFree = freeCode;
         return result;
     };
-    // Writes a string at the current position; false when the picture has no line left.
-    auto emit = [&](std::uint32_t meta, std::uint64_t group) -> bool {
-        const int length = static_cast<int>(StringLength(meta));
-        if (x + length + 7 <= width) {
+    // Writes the string of `entry` at the current position; false when the picture has no
+    // line left for it.
+    auto emit = [&](const StringEntry& entry) -> bool {
+        const int length = entry.length;
+        if (out + length <= fastEnd) {
             if (length <= 8)
-                Store8(row + x, group);
+                Store8(out, entry.group);
             else
-                WriteString(row + x, meta, group);
-            x += length;
+                WriteString(out, entry);
+            out += length;
             return true;
         }
-        WriteString(stringBuffer, meta, group);
+        WriteString(stringBuffer, entry);
         const BYTE* from = stringBuffer;
         int left = length;
         while (left > 0) {
-            const int count = std::min(left, width - x);
-            std::memcpy(row + x, from, static_cast<std::size_t>(count));
-            x += count;
+            const int count = std::min(left, static_cast<int>(row + width - out));
+            std::memcpy(out, from, static_cast<std::size_t>(count));
+            out += count;
             from += count;
             left -= count;
-            if (x == width) {
+            if (out == row + width) {
                 writer.GifPutLine(row, width);
                 row = writer.CurrentRow();
-                x = 0;
                 if (!row) return false;
+                out = row;
+                fastEnd = row + width - 7;
             }
         }
         return true;
     };
 
+    const int clear = clearCode;
     int code;
     int oldCode;
-    std::uint32_t oldMeta;
-    std::uint64_t oldGroup;
 
 restart:
     // The start of the data and every clear code: empty table, narrowest codes, and a first
     // code that adds no string.
-    width12 = minimumSize + 1;
-    mask = (std::uint64_t{1} << width12) - 1;
-    growAt = 1 << width12;
+    bitsPerCode = minimumSize + 1;
     freeCode = firstFree;
     do {
         code = readCode();
@@ -208,68 +203,55 @@ restart:
     // A code not yet defined stands for pixel 0.
     if (code >= freeCode) code = 0;
     oldCode = code;
-    oldMeta = metaTable[code];
-    oldGroup = groupTable[code];
-    if (!emit(oldMeta, oldGroup)) return finish(0);
+    if (!emit(table[code])) return finish(0);
 
     for (;;) {
         code = readCode();
         if (code < 0) goto endOfData;
-        std::uint32_t meta = 0;
-        std::uint64_t group = 0;
-        std::uint32_t firstPixel;
+        const StringEntry old = table[oldCode];
+        StringEntry current{};
+        std::uint64_t firstPixel;
         if (code < freeCode) {
-            if (static_cast<unsigned>(code - clearCode) <= 1) {
-                if (code == clearCode) goto restart;
+            if (static_cast<unsigned>(code - clear) <= 1) {
+                if (code == clear) goto restart;
                 goto endCodeSeen;
             }
-            meta = metaTable[code];
-            group = groupTable[code];
-            firstPixel = meta >> 24;
+            current = table[code];
+            firstPixel = current.firstPixel;
         } else {
             // A code not yet in the table: the previous string followed by its own first pixel.
             // One above the next free code is damage; it is read the same way.
             if (code > freeCode) ++badCodeCount;
-            firstPixel = oldMeta >> 24;
+            firstPixel = old.firstPixel;
+            code = freeCode;
         }
         // New string: the previous one and the first pixel of this one. While the table is
         // full it goes to the spare entry and is never used.
-        const std::uint32_t oldLength = StringLength(oldMeta);
-        // Byte of the last group where the new pixel goes; 0 starts a new group.
-        const std::uint32_t shift = (oldLength & 7) * 8;
-        const std::uint64_t newGroup =
-            (oldGroup & ((std::uint64_t{1} << shift) - 1)) | (static_cast<std::uint64_t>(firstPixel) << shift);
-        const std::uint32_t newPrefix = shift ? (oldMeta & kPrefixMask) : static_cast<std::uint32_t>(oldCode);
-        const std::uint32_t newMeta = (oldMeta & 0xFF000000u) | ((oldLength & 0xFFF) << 12) | newPrefix;
-        metaTable[freeCode] = newMeta;
-        groupTable[freeCode] = newGroup;
-        if (code >= freeCode) {
-            code = freeCode;
-            meta = newMeta;
-            group = newGroup;
-        }
+        const unsigned shift = (old.length & 7u) * 8;  // 0: the pixel starts a new group
+        StringEntry added;
+        added.group = (shift ? old.group : 0) | (firstPixel << shift);
+        added.prefix = static_cast<std::uint16_t>(shift ? old.prefix : oldCode);
+        added.length = static_cast<std::uint16_t>(old.length + 1);
+        added.firstPixel = old.firstPixel;
+        table[freeCode] = added;
+        if (code == freeCode) current = added;
         freeCode += freeCode < kTableSize;
-        if (freeCode == growAt) {
-            ++width12;
-            mask = (std::uint64_t{1} << width12) - 1;
-            growAt = width12 < kMaxCodeBits ? growAt << 1 : INT_MAX;
-        }
+        // The width grows when the next free code reaches a power of two, up to 12 bits.
+        if ((freeCode & (freeCode - 1)) == 0 && bitsPerCode < kMaxCodeBits) ++bitsPerCode;
         oldCode = code;
-        oldMeta = meta;
-        oldGroup = group;
-        if (!emit(meta, group)) return finish(0);
+        if (!emit(current)) return finish(0);
     }
 
 endCodeSeen:
     // A short last line keeps the pixels that came; the rest of its row stays 0.
-    if (x > 0) {
-        std::memset(row + x, 0, static_cast<std::size_t>(width - x));
-        return finish(static_cast<short>(writer.GifPutLine(row, x)));
+    if (out > row) {
+        std::memset(out, 0, static_cast<std::size_t>(row + width - out));
+        return finish(static_cast<short>(writer.GifPutLine(row, static_cast<int>(out - row))));
     }
     return finish(0);
 
 endOfData:
     // The unfinished line is dropped: its row goes back to 0.
-    if (x > 0) std::memset(row, 0, static_cast<std::size_t>(width));
+    if (out > row) std::memset(row, 0, static_cast<std::size_t>(width));
     return finish(0);
 }

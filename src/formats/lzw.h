@@ -43,9 +43,17 @@ private:
     void FillData();
     // Brings at least `need` bits into the bit buffer; false at the end of the data.
     bool LoadBits(int need);
-    // Writes the string of the code described by `meta` and `group` to `out`, backwards from its
-    // end a group at a time. Writes up to 7 bytes beyond the string's end.
-    void WriteString(BYTE* out, std::uint32_t meta, std::uint64_t group) const;
+    // One string of the table: the code of its leading whole groups of 8 pixels (used when it
+    // is longer than 8), its last 1..8 pixels (bytes beyond them are 0), length and first pixel.
+    struct StringEntry {
+        std::uint64_t group;
+        std::uint16_t prefix;
+        std::uint16_t length;
+        std::uint16_t firstPixel;
+    };
+    // Writes the string of `entry` to `out`, backwards from its end a group at a time. Writes up
+    // to 7 bytes beyond the string's end.
+    void WriteString(BYTE* out, const StringEntry& entry) const;
 
     CGifByteReader& reader;
     CGifLineWriter& writer;
@@ -67,11 +75,8 @@ private:
     int subBlockLeft = 0;  // bytes of the current sub-block not yet in dataBlock
     bool dataEnded = false;
 
-    // String table. meta: bits 0..11 the code of the leading whole groups (used when the
-    // length is above 8), bits 12..23 the length - 1, bits 24..31 the first pixel.
-    // The extra entry is written, never read, while the table is full.
-    std::uint32_t metaTable[kTableSize + 1] = {};
-    std::uint64_t groupTable[kTableSize + 1] = {};
+    // The string table. The extra entry is written, never read, while the table is full.
+    StringEntry table[kTableSize + 1] = {};
 
     static constexpr int kDataBytes = 32768;
     BYTE dataBlock[kDataBytes + 8] = {};
