@@ -28,6 +28,14 @@ struct DistinctDib {
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x) pixels[static_cast<std::size_t>(y) * rowBytes + x] = static_cast<BYTE>(y * width + x);
         dib = std::make_unique<BlockDib>(width, height, 8, BI_RGB, table, pixels, static_cast<DWORD>(count));
+        // The same picture run-length encoded: one run per pixel, an end of line per row.
+        std::vector<BYTE> runs;
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) runs.insert(runs.end(), {1, static_cast<BYTE>(y * width + x)});
+            runs.insert(runs.end(), {0, 0});
+        }
+        runs.insert(runs.end(), {0, 1});
+        rle = std::make_unique<BlockDib>(width, height, 8, BI_RLE8, table, runs, static_cast<DWORD>(count));
     }
     std::uint32_t Color(int x, int memoryRow) const {
         const int i = memoryRow * width + x;
@@ -36,6 +44,7 @@ struct DistinctDib {
     int width;
     int height;
     std::unique_ptr<BlockDib> dib;
+    std::unique_ptr<BlockDib> rle;
 };
 
 struct Geometry {
@@ -118,13 +127,17 @@ const Geometry kGeometries[] = {
     {-100, -50, 300, 200, 0, 0, 4, 3},  // far larger than the surface
 };
 
-TEST(DibGeometry, ClipsAtEveryEdgeLikeTheReference) {
+TEST(DibGeometry, ClipsAtEveryEdgeLikeTheReferenceRawAndRle) {
     DistinctDib dib(4, 3);
     for (const Geometry& g : kGeometries) {
         CMemoryDC dc(8, 6, RGB(1, 2, 3));
         StretchDIBits(dc.GetSafeHdc(), g.xDest, g.yDest, g.destWidth, g.destHeight, g.xSrc, g.ySrc, g.srcWidth,
                       g.srcHeight, dib.dib->Bits(), dib.dib->Info(), DIB_RGB_COLORS, SRCCOPY);
         EXPECT_EQ(dc.Pixels(), Reference(dib, 8, 6, g)) << "StretchDIBits " << Describe(g);
+        CMemoryDC rle(8, 6, RGB(1, 2, 3));
+        StretchDIBits(rle.GetSafeHdc(), g.xDest, g.yDest, g.destWidth, g.destHeight, g.xSrc, g.ySrc, g.srcWidth,
+                      g.srcHeight, dib.rle->Bits(), dib.rle->Info(), DIB_RGB_COLORS, SRCCOPY);
+        EXPECT_EQ(rle.Pixels(), Reference(dib, 8, 6, g)) << "StretchDIBits RLE " << Describe(g);
         if (g.destWidth == g.srcWidth && g.destHeight == g.srcHeight) {
             CMemoryDC oneToOne(8, 6, RGB(1, 2, 3));
             SetDIBitsToDevice(oneToOne.GetSafeHdc(), g.xDest, g.yDest, static_cast<DWORD>(g.destWidth),
