@@ -240,10 +240,15 @@ BITMAPINFOHEADER* ReadDibFile(const char* path) {
         FileClose(file);
         return nullptr;
     }
+    // A file that holds every pixel byte fills the block itself; a short one gets a
+    // zero-initialised block, whose unfilled part stays zero without being touched.
+    const long long position = FileSeek(file, 0, SeekFrom::Current);
+    const long long fileSize = FileSize(file);
+    const bool fileHoldsAll = position >= 0 && fileSize >= position &&
+                              static_cast<unsigned long long>(fileSize - position) >= pixelBytes;
     HGLOBAL handle = GlobalHandle(dib);
     GlobalUnlock(handle);
-    // Zero-initialised: the part a short file does not fill stays zero without being touched.
-    HGLOBAL grown = GlobalReAlloc(handle, blockBytes, GMEM_MOVEABLE | GMEM_ZEROINIT);
+    HGLOBAL grown = GlobalReAlloc(handle, blockBytes, GMEM_MOVEABLE | (fileHoldsAll ? 0 : GMEM_ZEROINIT));
     if (!grown) {
         GlobalFree(handle);
         FileClose(file);
@@ -259,6 +264,7 @@ BITMAPINFOHEADER* ReadDibFile(const char* path) {
     BYTE* pixels = reinterpret_cast<BYTE*>(dib) + headBytes;
     const auto got = static_cast<std::size_t>(std::max(0LL, FileRead(file, pixels, pixelBytes)));
     FileClose(file);
+    if (fileHoldsAll && got < pixelBytes) std::memset(pixels + got, 0, pixelBytes - got);  // cut meanwhile
 
     if (dib->biHeight < 0) {
         const std::size_t rows = static_cast<std::size_t>(-static_cast<long long>(dib->biHeight));
