@@ -81,6 +81,24 @@ void BM_ReadAndDraw(benchmark::State& state, const char* name) {
     }
 }
 
+// Drawing alone, for telling the two costs apart.
+void BM_Draw(benchmark::State& state, const char* name) {
+    const std::string path = Picture(name);
+    if (!PicturesReady(state, path)) return;
+    CBmpImpl image(path);
+    if (!image.Read("")) {
+        state.SkipWithError("read failed");
+        return;
+    }
+    CMemoryDC dc(image.GetWidth(), image.GetHeight());
+    dc.SelectPalette(image.GetPalette(), TRUE);
+    for (auto _ : state) {
+        image.Draw(&dc, 0, 0, -1, -1, 0, 0);
+        benchmark::DoNotOptimize(dc.Pixels().data());
+    }
+    dc.SelectPalette(nullptr, TRUE);
+}
+
 void Configure(benchmark::internal::Benchmark* b) {
     b->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9)->ReportAggregatesOnly(true);
 }
@@ -88,7 +106,8 @@ void Configure(benchmark::internal::Benchmark* b) {
 #define QUILL_BMP_BENCH(picture)                                                          \
     BENCHMARK_CAPTURE(BM_Fread, picture, #picture ".bmp")->Apply(Configure);            \
     BENCHMARK_CAPTURE(BM_Read, picture, #picture ".bmp")->Apply(Configure);             \
-    BENCHMARK_CAPTURE(BM_ReadAndDraw, picture, #picture ".bmp")->Apply(Configure);
+    BENCHMARK_CAPTURE(BM_ReadAndDraw, picture, #picture ".bmp")->Apply(Configure);       \
+    BENCHMARK_CAPTURE(BM_Draw, picture, #picture ".bmp")->Apply(Configure);
 
 QUILL_BMP_BENCH(p24mp_24bit)
 QUILL_BMP_BENCH(p24mp_8bit)
