@@ -48,6 +48,18 @@ TEST(DibBounds, PixelCutInTheMiddleIsNotDrawn) {
     EXPECT_EQ(dc.Pixels(), (std::vector<std::uint32_t>{B, o, R, R}));
 }
 
+TEST(DibBounds, PixelsEndingExactlyAtTheBlockEndAllDraw) {
+    // 24 bits, 3 x 1, the block ending right after the ninth pixel byte (no padding), drawn
+    // 1:1 and stretched; the address checker sees any read past it.
+    BlockDib dib(3, 1, 24, BI_RGB, {}, {0, 0, 255, 0, 255, 0, 255, 0, 0, 0, 0, 0}, 0, 40 + 9);
+    CMemoryDC dc(3, 1, RGB(1, 2, 3));
+    SetDIBitsToDevice(dc.GetSafeHdc(), 0, 0, 3, 1, 0, 0, 0, 1, dib.Bits(), dib.Info(), DIB_RGB_COLORS);
+    EXPECT_EQ(dc.Pixels(), (std::vector<std::uint32_t>{R, G, B}));
+    CMemoryDC stretched(6, 1, RGB(1, 2, 3));
+    StretchDIBits(stretched.GetSafeHdc(), 0, 0, 6, 1, 0, 0, 3, 1, dib.Bits(), dib.Info(), DIB_RGB_COLORS, SRCCOPY);
+    EXPECT_EQ(stretched.Pixels(), (std::vector<std::uint32_t>{R, R, G, G, B, B}));
+}
+
 TEST(DibBounds, ShortColourTableDrawsMissingEntriesBlack) {
     // The header block holds two of the four entries it promises; the pixels live apart.
     BlockDib header(4, 1, 8, BI_RGB, kTable4, {}, 4, 40 + 8);

@@ -13,6 +13,8 @@
 // drawn, not the picture's size. Widths or heights of 0 or below draw nothing (no mirroring).
 // Every stretch mode samples the same way.
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <climits>
 #include <vector>
 
@@ -103,6 +105,14 @@ struct Fetch24 {
         const BYTE* p = line + 3 * static_cast<std::size_t>(x);
         return 0xFF000000u | (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[1]) << 8) | p[0];
     }
+    std::uint32_t Wide(const BYTE* line, int x) const {
+        std::uint32_t v;
+        std::memcpy(&v, line + 3 * static_cast<std::size_t>(x), 4);
+        if constexpr (std::endian::native == std::endian::little)
+            return 0xFF000000u | (v & 0x00FFFFFFu);
+        else
+            return (*this)(line, x);
+    }
 };
 struct Fetch32 {
     std::uint32_t operator()(const BYTE* line, int x) const {
@@ -152,6 +162,11 @@ std::uint32_t* SurfaceRow(const Surface& surface, long long row, long long colum
            static_cast<std::size_t>(column);
 }
 
+// A fetcher may offer Wide(line, x): the same pixel read with one 4-byte load, allowed where
+// the load stays inside the block.
+template <class Fetch>
+constexpr bool kHasWide = requires(Fetch f, const BYTE* line, int x) { f.Wide(line, x); };
+
 template <bool kContiguous, class Fetch, class Store>
 void RenderRows(const DibSource& source, const DrawPlan& plan, const Surface& surface, Fetch fetch, Store store) {
     const int* xs = plan.sourceX.data();
@@ -165,12 +180,25 @@ void RenderRows(const DibSource& source, const DrawPlan& plan, const Surface& su
         const int present = source.PixelsInRow(row);
         if (present < source.width) n = static_cast<std::size_t>(std::lower_bound(xs, xs + columns, present) - xs);
         std::uint32_t* out = SurfaceRow(surface, plan.top + static_cast<long long>(k), plan.left);
+        std::size_t i = 0;
+        if constexpr (kHasWide<Fetch>) {
+            // Pixels x whose load of bytes 3x .. 3x + 3 ends inside the block.
+            const std::size_t left = source.bitsAvailable - static_cast<std::size_t>(line - source.bits);
+            const long long safe = left >= 4 ? static_cast<long long>((left - 4) / 3 + 1) : 0;
+            const std::size_t fast =
+                static_cast<std::size_t>(std::lower_bound(xs, xs + n, safe, [](int x, long long s) { return x < s; }) - xs);
+            if constexpr (kContiguous) {
+                const int x0 = xs[0];
+                for (; i < fast; ++i) store(out[i], fetch.Wide(line, x0 + static_cast<int>(i)));
+            } else {
+                for (; i < fast; ++i) store(out[i], fetch.Wide(line, xs[i]));
+            }
+        }
         if constexpr (kContiguous) {
-            const BYTE* from = line;
             const int x0 = xs[0];
-            for (std::size_t i = 0; i < n; ++i) store(out[i], fetch(from, x0 + static_cast<int>(i)));
+            for (; i < n; ++i) store(out[i], fetch(line, x0 + static_cast<int>(i)));
         } else {
-            for (std::size_t i = 0; i < n; ++i) store(out[i], fetch(line, xs[i]));
+            for (; i < n; ++i) store(out[i], fetch(line, xs[i]));
         }
     }
 }
