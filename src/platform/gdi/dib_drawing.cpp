@@ -117,7 +117,13 @@ struct Fetch24 {
 struct Fetch32 {
     std::uint32_t operator()(const BYTE* line, int x) const {
         const BYTE* p = line + 4 * static_cast<std::size_t>(x);
-        return 0xFF000000u | (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[1]) << 8) | p[0];
+        if constexpr (std::endian::native == std::endian::little) {
+            std::uint32_t v;
+            std::memcpy(&v, p, 4);  // blue, green, red, unused
+            return 0xFF000000u | (v & 0x00FFFFFFu);
+        } else {
+            return 0xFF000000u | (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[1]) << 8) | p[0];
+        }
     }
 };
 struct FetchMasked32 {
