@@ -199,9 +199,9 @@ protected:
     }
     void TearDown() override { fs::remove_all(folder); }
 
-    std::string Write(const std::string& name, const PngSpec& spec) {
+    std::string Write(const std::string& name, const PngLayout& layout) {
         const std::string path = (folder / name).string();
-        EXPECT_TRUE(WritePng(path, spec));
+        EXPECT_TRUE(WritePng(path, layout));
         return path;
     }
     // The bytes of picture row `y` (0 = top) as stored in the image.
@@ -228,21 +228,21 @@ TEST_F(PngReader, PaletteFilesKeepTheirPackedIndices) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bitDepth);
-        PngSpec spec;
-        spec.width = c.width;
-        spec.colorType = PNG_COLOR_TYPE_PALETTE;
-        spec.bitDepth = c.bitDepth;
-        spec.rows = {c.row};
-        spec.palette = {{10, 20, 30}, {40, 50, 60}};
-        if (c.bitDepth > 1) spec.palette.push_back({70, 80, 90}), spec.palette.push_back({1, 2, 3});
-        CPngImpl image(Write("pal.png", spec));
+        PngLayout layout;
+        layout.width = c.width;
+        layout.colorType = PNG_COLOR_TYPE_PALETTE;
+        layout.bitDepth = c.bitDepth;
+        layout.rows = {c.row};
+        layout.palette = {{10, 20, 30}, {40, 50, 60}};
+        if (c.bitDepth > 1) layout.palette.push_back({70, 80, 90}), layout.palette.push_back({1, 2, 3});
+        CPngImpl image(Write("pal.png", layout));
         ASSERT_TRUE(image.Read(""));
         EXPECT_EQ(image.GetBitsPerPixel(), c.bitDepth);
         EXPECT_EQ(image.GetRowBytes(), c.rowBytes);
         EXPECT_EQ(image.GetColorType(), 3);
         EXPECT_EQ(TopRow(image, 0, static_cast<int>(c.row.size())), c.row);
         const auto entries = Entries(image);
-        ASSERT_EQ(entries.size(), spec.palette.size());
+        ASSERT_EQ(entries.size(), layout.palette.size());
         EXPECT_EQ(entries[1].peRed, 40);
         EXPECT_EQ(entries[1].peGreen, 50);
         EXPECT_EQ(entries[1].peBlue, 60);
@@ -251,21 +251,21 @@ TEST_F(PngReader, PaletteFilesKeepTheirPackedIndices) {
 
 TEST_F(PngReader, TwoBitFilesBecomeEightBitPictures) {
     // One row of four pixels 0, 1, 2, 3: 0b00011011.
-    PngSpec spec;
-    spec.width = 4;
-    spec.bitDepth = 2;
-    spec.rows = {{0x1B}};
-    spec.colorType = PNG_COLOR_TYPE_PALETTE;
-    spec.palette = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {9, 9, 9}};
-    CPngImpl palette(Write("p2.png", spec));
+    PngLayout layout;
+    layout.width = 4;
+    layout.bitDepth = 2;
+    layout.rows = {{0x1B}};
+    layout.colorType = PNG_COLOR_TYPE_PALETTE;
+    layout.palette = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {9, 9, 9}};
+    CPngImpl palette(Write("p2.png", layout));
     ASSERT_TRUE(palette.Read(""));
     EXPECT_EQ(palette.GetBitsPerPixel(), 8);
     EXPECT_EQ(TopRow(palette, 0, 4), (std::vector<BYTE>{0, 1, 2, 3}));
     EXPECT_EQ(Render(palette), (std::vector<std::uint32_t>{Rgb(255, 0, 0), Rgb(0, 255, 0), Rgb(0, 0, 255), Rgb(9, 9, 9)}));
 
-    spec.colorType = PNG_COLOR_TYPE_GRAY;
-    spec.palette.clear();
-    CPngImpl grey(Write("g2.png", spec));
+    layout.colorType = PNG_COLOR_TYPE_GRAY;
+    layout.palette.clear();
+    CPngImpl grey(Write("g2.png", layout));
     ASSERT_TRUE(grey.Read(""));
     EXPECT_EQ(grey.GetBitsPerPixel(), 8);
     EXPECT_EQ(grey.GetColorType(), 3);
@@ -292,22 +292,22 @@ TEST_F(PngReader, GreyFilesOfEveryKindGiveEightBitGreyLevels) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        PngSpec spec;
-        spec.colorType = c.colorType;
-        spec.bitDepth = c.bitDepth;
-        spec.width = static_cast<int>(c.expected.size());
-        spec.rows = {c.row};
-        spec.transparentGrey = c.transparentGrey;
-        CPngImpl image(Write("grey.png", spec));
+        PngLayout layout;
+        layout.colorType = c.colorType;
+        layout.bitDepth = c.bitDepth;
+        layout.width = static_cast<int>(c.expected.size());
+        layout.rows = {c.row};
+        layout.transparentGrey = c.transparentGrey;
+        CPngImpl image(Write("grey.png", layout));
         ASSERT_TRUE(image.Read(""));
         EXPECT_EQ(image.GetBitsPerPixel(), 8);
         EXPECT_EQ(image.GetColorType(), c.colorType | 3);
-        EXPECT_EQ(TopRow(image, 0, spec.width), c.expected);
+        EXPECT_EQ(TopRow(image, 0, layout.width), c.expected);
     }
 }
 
 TEST_F(PngReader, ColourFilesAreStoredBlueGreenRed) {
-    PngSpec eight;
+    PngLayout eight;
     eight.width = 2;
     eight.rows = {{1, 2, 3, 250, 251, 252}};
     CPngImpl image8(Write("rgb8.png", eight));
@@ -316,7 +316,7 @@ TEST_F(PngReader, ColourFilesAreStoredBlueGreenRed) {
     EXPECT_EQ(image8.GetColorType(), 2);
     EXPECT_EQ(TopRow(image8, 0, 6), (std::vector<BYTE>{3, 2, 1, 252, 251, 250}));
 
-    PngSpec sixteen = eight;
+    PngLayout sixteen = eight;
     sixteen.bitDepth = 16;
     sixteen.rows = {{1, 0xAA, 2, 0xBB, 3, 0xCC, 250, 0, 251, 1, 252, 2}};
     CPngImpl image16(Write("rgb16.png", sixteen));
@@ -325,11 +325,11 @@ TEST_F(PngReader, ColourFilesAreStoredBlueGreenRed) {
 }
 
 TEST_F(PngReader, AlphaIsCompositedOverTheBackground) {
-    PngSpec spec;
-    spec.width = 3;
-    spec.colorType = PNG_COLOR_TYPE_RGB_ALPHA;
-    spec.rows = {{9, 8, 7, 255, 9, 8, 7, 0, 200, 100, 0, 128}};
-    CPngImpl image(Write("rgba.png", spec));
+    PngLayout layout;
+    layout.width = 3;
+    layout.colorType = PNG_COLOR_TYPE_RGB_ALPHA;
+    layout.rows = {{9, 8, 7, 255, 9, 8, 7, 0, 200, 100, 0, 128}};
+    CPngImpl image(Write("rgba.png", layout));
     ASSERT_TRUE(image.Read(""));
     EXPECT_EQ(image.GetBitsPerPixel(), 24);
     EXPECT_EQ(image.GetColorType(), 6);
@@ -344,12 +344,12 @@ TEST_F(PngReader, AlphaIsCompositedOverTheBackground) {
 
 TEST_F(PngReader, ColourFilesWithASuggestedPaletteKeepIt) {
     for (int colorType : {PNG_COLOR_TYPE_RGB, PNG_COLOR_TYPE_RGB_ALPHA}) {
-        PngSpec spec;
-        spec.colorType = colorType;
-        spec.rows = {colorType == PNG_COLOR_TYPE_RGB ? std::vector<png_byte>{5, 6, 7}
+        PngLayout layout;
+        layout.colorType = colorType;
+        layout.rows = {colorType == PNG_COLOR_TYPE_RGB ? std::vector<png_byte>{5, 6, 7}
                                                      : std::vector<png_byte>{5, 6, 7, 255}};
-        spec.palette = {{5, 6, 7}, {8, 9, 10}};
-        CPngImpl image(Write("plte.png", spec));
+        layout.palette = {{5, 6, 7}, {8, 9, 10}};
+        CPngImpl image(Write("plte.png", layout));
         ASSERT_TRUE(image.Read(""));
         EXPECT_EQ(image.GetColorType(), colorType | 3);
         EXPECT_EQ(Entries(image).size(), 2u);
@@ -358,13 +358,13 @@ TEST_F(PngReader, ColourFilesWithASuggestedPaletteKeepIt) {
 }
 
 TEST_F(PngReader, TransparentPaletteEntriesShowTheBackground) {
-    PngSpec spec;
-    spec.width = 3;
-    spec.colorType = PNG_COLOR_TYPE_PALETTE;
-    spec.rows = {{0, 1, 2}};
-    spec.palette = {{200, 10, 20}, {200, 10, 20}, {200, 10, 20}};
-    spec.paletteAlpha = {255, 0, 128};
-    CPngImpl image(Write("trns.png", spec));
+    PngLayout layout;
+    layout.width = 3;
+    layout.colorType = PNG_COLOR_TYPE_PALETTE;
+    layout.rows = {{0, 1, 2}};
+    layout.palette = {{200, 10, 20}, {200, 10, 20}, {200, 10, 20}};
+    layout.paletteAlpha = {255, 0, 128};
+    CPngImpl image(Write("trns.png", layout));
     ASSERT_TRUE(image.Read(""));
     EXPECT_EQ(TopRow(image, 0, 3), (std::vector<BYTE>{0, 1, 2}));
     const auto pixels = Render(image);
@@ -376,28 +376,28 @@ TEST_F(PngReader, TransparentPaletteEntriesShowTheBackground) {
 
 TEST_F(PngReader, InterlacedFilesEqualTheirPlainTwins) {
     for (int colorType : {PNG_COLOR_TYPE_RGB, PNG_COLOR_TYPE_PALETTE}) {
-        PngSpec spec;
-        spec.width = 13;
-        spec.height = 11;
-        spec.colorType = colorType;
-        spec.bitDepth = colorType == PNG_COLOR_TYPE_PALETTE ? 4 : 8;
+        PngLayout layout;
+        layout.width = 13;
+        layout.height = 11;
+        layout.colorType = colorType;
+        layout.bitDepth = colorType == PNG_COLOR_TYPE_PALETTE ? 4 : 8;
         if (colorType == PNG_COLOR_TYPE_PALETTE)
-            for (int i = 0; i < 16; ++i) spec.palette.push_back({png_byte(i * 16), png_byte(255 - i), png_byte(i)});
+            for (int i = 0; i < 16; ++i) layout.palette.push_back({png_byte(i * 16), png_byte(255 - i), png_byte(i)});
         const int rowBytes = colorType == PNG_COLOR_TYPE_PALETTE ? 7 : 39;
         unsigned seed = 12345;
-        for (int y = 0; y < spec.height; ++y) {
+        for (int y = 0; y < layout.height; ++y) {
             std::vector<png_byte> row(rowBytes);
             for (auto& b : row) b = static_cast<png_byte>((seed = seed * 1103515245 + 12345) >> 16);
             if (colorType == PNG_COLOR_TYPE_PALETTE) row.back() &= 0xF0;  // the unused low half
-            spec.rows.push_back(row);
+            layout.rows.push_back(row);
         }
-        CPngImpl plain(Write("plain.png", spec));
-        spec.interlaced = true;
-        CPngImpl interlaced(Write("adam7.png", spec));
+        CPngImpl plain(Write("plain.png", layout));
+        layout.interlaced = true;
+        CPngImpl interlaced(Write("adam7.png", layout));
         ASSERT_TRUE(plain.Read(""));
         ASSERT_TRUE(interlaced.Read(""));
-        for (int y = 0; y < spec.height; ++y) {
-            std::vector<BYTE> stored(spec.rows[y].begin(), spec.rows[y].end());
+        for (int y = 0; y < layout.height; ++y) {
+            std::vector<BYTE> stored(layout.rows[y].begin(), layout.rows[y].end());
             if (colorType == PNG_COLOR_TYPE_RGB)
                 for (std::size_t x = 0; x + 2 < stored.size(); x += 3) std::swap(stored[x], stored[x + 2]);
             EXPECT_EQ(TopRow(interlaced, y, rowBytes), TopRow(plain, y, rowBytes));
