@@ -15,7 +15,6 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
-#include <climits>
 #include <vector>
 
 #include "platform/gdi/device_context.h"
@@ -66,7 +65,9 @@ bool BuildPlan(const Surface& surface, const DibSource& source, const Mapping& c
     }
     if (plan.sourceX.empty()) return false;
     plan.left = first;
-    plan.contiguous = plan.sourceX.back() - plan.sourceX.front() == static_cast<int>(plan.sourceX.size()) - 1;
+    plan.contiguous = true;
+    for (std::size_t i = 1; i < plan.sourceX.size() && plan.contiguous; ++i)
+        plan.contiguous = plan.sourceX[i] == plan.sourceX[i - 1] + 1;
 
     plan.top = r0;
     plan.sourceRow.assign(static_cast<std::size_t>(r1 - r0), -1);
