@@ -16,7 +16,8 @@ namespace {
 enum class EntryType : unsigned char { File, Folder, AskStat };
 
 struct Entry {
-    std::size_t offset;  // name's first byte in the search's name arena
+    std::uint64_t key[2];  // the first 16 bytes of the name's sort key, big-endian, zero-padded
+    std::size_t offset;    // name's first byte in the search's name arena
     std::uint32_t length;
     EntryType type;
 };
@@ -41,18 +42,32 @@ unsigned char SearchKey(unsigned char c) {
     return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 'a' + 'A') : c;
 }
 
+constexpr std::size_t kKeyBytes = 16;
+
+std::uint64_t KeyPart(const char* name, std::size_t length, std::size_t from) {
+    std::uint64_t key = 0;
+    for (std::size_t i = from; i < from + 8; ++i)
+        key = (key << 8) | (i < length ? SearchKey(static_cast<unsigned char>(name[i])) : 0u);
+    return key;
+}
+
 // Byte order after upper-casing 'a'..'z'; a name that is a prefix of another comes first.
 // Names equal but for case ("A" and "a" can both exist here) fall back to their plain bytes,
-// so the order never depends on the file system's.
-bool SearchOrderLess(const char* a, std::size_t lengthA, const char* b, std::size_t lengthB) {
-    std::size_t common = std::min(lengthA, lengthB);
-    for (std::size_t i = 0; i < common; ++i) {
-        unsigned char ka = SearchKey(static_cast<unsigned char>(a[i]));
-        unsigned char kb = SearchKey(static_cast<unsigned char>(b[i]));
+// so the order never depends on the file system's. The key prefix decides most comparisons
+// without touching the names.
+bool SearchOrderLess(const Entry& a, const Entry& b, const char* arena) {
+    if (a.key[0] != b.key[0]) return a.key[0] < b.key[0];
+    if (a.key[1] != b.key[1]) return a.key[1] < b.key[1];
+    const char* nameA = arena + a.offset;
+    const char* nameB = arena + b.offset;
+    std::size_t common = std::min(a.length, b.length);
+    for (std::size_t i = kKeyBytes; i < common; ++i) {
+        unsigned char ka = SearchKey(static_cast<unsigned char>(nameA[i]));
+        unsigned char kb = SearchKey(static_cast<unsigned char>(nameB[i]));
         if (ka != kb) return ka < kb;
     }
-    if (lengthA != lengthB) return lengthA < lengthB;
-    return std::memcmp(a, b, lengthA) < 0;
+    if (a.length != b.length) return a.length < b.length;
+    return std::memcmp(nameA, nameB, a.length) < 0;
 }
 
 bool IsFolderAt(int folderFd, const char* name) {
@@ -61,18 +76,19 @@ bool IsFolderAt(int folderFd, const char* name) {
     return S_ISDIR(info.st_mode);
 }
 
-// Splits a pattern into its folder and the name part; "*.*" and "*" select everything.
-void SplitPattern(const std::string& pattern, std::string& folder, std::string& names) {
+// The folder part of a pattern ("." when there is none) and its name part.
+std::string PatternFolder(const std::string& pattern) {
     std::size_t slash = pattern.rfind('/');
-    if (slash == std::string::npos) {
-        folder = ".";
-        names = pattern;
-    } else {
-        folder = slash == 0 ? std::string("/") : pattern.substr(0, slash);
-        names = pattern.substr(slash + 1);
-    }
+    if (slash == std::string::npos) return std::string(1, '.');
+    return slash == 0 ? std::string(1, '/') : pattern.substr(0, slash);
 }
 
+std::string PatternNames(const std::string& pattern) {
+    std::size_t slash = pattern.rfind('/');
+    return slash == std::string::npos ? pattern : pattern.substr(slash + 1);
+}
+
+// "*.*" and "*" select everything.
 bool SelectsEverything(const std::string& names) { return names == "*" || names == "*.*"; }
 
 }  // namespace
@@ -106,8 +122,8 @@ void CloseSearch(FolderSearch* search) {
 
 HFIND FindFirstFile(const char* pattern, WIN32_FIND_DATA* data) {
     if (!pattern || !*pattern || !data) return INVALID_HANDLE_VALUE;
-    std::string folderPath, names;
-    SplitPattern(pattern, folderPath, names);
+    const std::string folderPath = PatternFolder(pattern);
+    const std::string names = PatternNames(pattern);
     if (names.empty()) return INVALID_HANDLE_VALUE;
     bool everything = SelectsEverything(names);
 
@@ -123,8 +139,16 @@ HFIND FindFirstFile(const char* pattern, WIN32_FIND_DATA* data) {
 
     // "." and ".." lead whatever the file system returns; they always exist for a readable
     // folder, so they are given even when the folder does not list them.
-    Entry dotEntries[2] = {{0, 1, EntryType::Folder}, {2, 2, EntryType::Folder}};
+    Entry dotEntries[2] = {{{0, 0}, 0, 1, EntryType::Folder}, {{0, 0}, 2, 2, EntryType::Folder}};
     const char dots[] = ".\0..";
+    // A folder's size tells roughly how much its names take; reserving that much up front
+    // spares the copies and fresh pages of growing (untouched reserve costs nothing).
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && info.st_size > 0) {
+        std::size_t bytes = std::min<std::size_t>(static_cast<std::size_t>(info.st_size), std::size_t{64} << 20);
+        search->arena.reserve(bytes);
+        search->entries.reserve(bytes / 32);
+    }
     search->arena.assign(dots, dots + sizeof dots);
     if (everything || ::fnmatch(names.c_str(), ".", 0) == 0) search->entries.push_back(dotEntries[0]);
     if (everything || ::fnmatch(names.c_str(), "..", 0) == 0) search->entries.push_back(dotEntries[1]);
@@ -137,14 +161,12 @@ HFIND FindFirstFile(const char* pattern, WIN32_FIND_DATA* data) {
         std::size_t length = std::strlen(name);
         std::size_t offset = search->arena.size();
         search->arena.insert(search->arena.end(), name, name + length + 1);
-        search->entries.push_back({offset, static_cast<std::uint32_t>(length),
+        search->entries.push_back({{KeyPart(name, length, 0), KeyPart(name, length, 8)}, offset, static_cast<std::uint32_t>(length),
                                    TypeFromDirent(entry->d_type)});
     }
     const char* arena = search->arena.data();
     std::sort(search->entries.begin() + static_cast<std::ptrdiff_t>(sortFrom), search->entries.end(),
-              [arena](const Entry& a, const Entry& b) {
-                  return SearchOrderLess(arena + a.offset, a.length, arena + b.offset, b.length);
-              });
+              [arena](const Entry& a, const Entry& b) { return SearchOrderLess(a, b, arena); });
 
     if (search->entries.empty()) {
         CloseSearch(search);
