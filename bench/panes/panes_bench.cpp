@@ -1,0 +1,261 @@
+// The panes on the sizes users meet, against the plain work underneath, in the same run:
+//   - a folder of 100,000 picture files, from the tree's selection to the list's first paint
+//     in each arrangement, against one readdir pass over the folder; switching arrangement;
+//   - expanding a folder of 10,000 subfolders (each probed), against readdir of the folder
+//     plus one readdir per subfolder;
+//   - clicking a 6000x4000 JPEG to the image pane's first paint, against the render tool on
+//     the same file (and the same read-and-draw in process).
+// Run with --benchmark_repetitions=N for medians. Pictures: /tmp/perfimages (or the folder in
+// QUILL_PERFIMAGES).
+#include <benchmark/benchmark.h>
+
+#include <QAbstractItemView>
+#include <QApplication>
+
+#include <cstdio>
+#include <cstdlib>
+#include <dirent.h>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "image/image.h"
+#include "panes/drive_view.h"
+#include "panes/file_view.h"
+#include "panes/image_view.h"
+#include "panes_fixture.h"
+#include "platform/gdi/cdc.h"
+#include "shell/main_frame.h"
+#include "shell/resource.h"
+
+namespace {
+
+constexpr int kFiles = 100000;
+constexpr int kSubfolders = 10000;
+
+// The drive of the benchmarks: "files" (100,000 picture names), "folders" (10,000 folders,
+// every other one holding a folder of its own), "empty", and "photo" with the large JPEG.
+class Fixture {
+public:
+    static Fixture& Get() {
+        static Fixture fixture;
+        return fixture;
+    }
+    std::string files() const { return drive_ / "files"; }
+    std::string folders() const { return drive_ / "folders"; }
+    std::string empty() const { return drive_ / "empty"; }
+    std::string photo() const { return drive_ / "photo"; }
+    std::string jpeg() const { return jpeg_; }
+    const std::string& root() const { return drive_.path(); }
+
+private:
+    Fixture() {
+        MakeFolder(files());
+        MakeFolder(folders());
+        MakeFolder(empty());
+        MakeFolder(photo());
+        char name[64];
+        for (int i = 0; i < kFiles; ++i) {
+            std::snprintf(name, sizeof name, "/img%06d.%s", i, i % 2 ? "jpg" : "png");
+            std::FILE* file = std::fopen((files() + name).c_str(), "wb");
+            if (file) std::fclose(file);
+        }
+        for (int i = 0; i < kSubfolders; ++i) {
+            std::snprintf(name, sizeof name, "/dir%05d", i);
+            MakeFolder(folders() + name);
+            if (i % 2) MakeFolder(folders() + name + "/inner");
+            else WriteFile(folders() + name + "/note.txt", "x");
+        }
+        const char* pictures = std::getenv("QUILL_PERFIMAGES");
+        const std::string source = std::string(pictures && *pictures ? pictures : "/tmp/perfimages") + "/p24mp_base.jpg";
+        if (std::filesystem::exists(source)) {
+            jpeg_ = photo() + "/p24mp_base.jpg";
+            std::filesystem::create_symlink(source, jpeg_);
+        }
+    }
+    TempFolder drive_;
+    std::string jpeg_;
+};
+
+// The browser over the fixture drive with everything listed; made once, gone before the
+// application object.
+std::unique_ptr<Browser> g_browser;
+Browser& TheBrowser() {
+    if (!g_browser) {
+        Options options;
+        g_browser = std::make_unique<Browser>(options, RamDiskAt(Fixture::Get().root()));
+        CTreeCtrl& tree = g_browser->tree()->GetTreeCtrl();
+        tree.Expand(tree.GetRootItem(), TVE_EXPAND);
+    }
+    return *g_browser;
+}
+
+HTREEITEM TreeItem(Browser& browser, const char* name) {
+    CTreeCtrl& tree = browser.tree()->GetTreeCtrl();
+    for (HTREEITEM item = tree.GetChildItem(tree.GetRootItem()); item; item = tree.GetNextSiblingItem(item))
+        if (tree.GetItemText(item) == name) return item;
+    return nullptr;
+}
+
+// Everything queued runs, then the widget paints at once.
+void PaintNow(QWidget* widget) {
+    QApplication::processEvents();
+    widget->repaint();
+}
+
+std::size_t ReaddirCount(const std::string& folder) {
+    std::size_t count = 0;
+    if (DIR* dir = ::opendir(folder.c_str())) {
+        while (::readdir(dir)) ++count;
+        ::closedir(dir);
+    }
+    return count;
+}
+
+void BM_PlainReaddir100k(benchmark::State& state) {
+    const std::string folder = Fixture::Get().files();
+    for (auto _ : state) benchmark::DoNotOptimize(ReaddirCount(folder));
+}
+
+// Tree selection of the 100,000-file folder to the list's first paint, in arrangement `style`.
+void BM_SelectToFirstPaint(benchmark::State& state, DWORD style) {
+    Browser& shown = TheBrowser();
+    CFileView* list = shown.list();
+    CTreeCtrl& tree = shown.tree()->GetTreeCtrl();
+    HTREEITEM files = TreeItem(shown, "files");
+    HTREEITEM empty = TreeItem(shown, "empty");
+    list->ModifyStyle(LVS_TYPEMASK, style);
+    for (auto _ : state) {
+        state.PauseTiming();
+        tree.SelectItem(empty);
+        PaintNow(list->GetListCtrl().ActiveView()->viewport());
+        state.ResumeTiming();
+        tree.SelectItem(files);
+        PaintNow(list->GetListCtrl().ActiveView()->viewport());
+    }
+    if (list->GetListCtrl().GetItemCount() != kFiles) state.SkipWithError("the list does not hold every file");
+}
+
+// Switching among report, list and icon with 100,000 items listed, to the first paint.
+void BM_SwitchArrangement(benchmark::State& state) {
+    Browser& browser = TheBrowser();
+    CFileView* list = browser.list();
+    browser.tree()->GetTreeCtrl().SelectItem(TreeItem(browser, "files"));
+    PaintNow(list->GetListCtrl().ActiveView()->viewport());
+    const DWORD cycle[] = {LVS_REPORT, LVS_LIST, LVS_ICON};
+    int next = 0;
+    for (auto _ : state) {
+        list->ModifyStyle(LVS_TYPEMASK, cycle[next]);
+        next = (next + 1) % 3;
+        PaintNow(list->GetListCtrl().ActiveView()->viewport());
+    }
+}
+
+void BM_PlainReaddirWithSubfolders10k(benchmark::State& state) {
+    const std::string folder = Fixture::Get().folders();
+    for (auto _ : state) {
+        std::size_t count = 0;
+        if (DIR* dir = ::opendir(folder.c_str())) {
+            while (dirent* entry = ::readdir(dir)) {
+                if (entry->d_name[0] == '.') continue;
+                count += ReaddirCount(folder + "/" + entry->d_name);
+            }
+            ::closedir(dir);
+        }
+        benchmark::DoNotOptimize(count);
+    }
+}
+
+void BM_Expand10k(benchmark::State& state) {
+    Browser& browser = TheBrowser();
+    CTreeCtrl& tree = browser.tree()->GetTreeCtrl();
+    HTREEITEM folders = TreeItem(browser, "folders");
+    for (auto _ : state) {
+        tree.Expand(folders, TVE_EXPAND);
+        state.PauseTiming();
+        if (tree.GetCount() < kSubfolders) state.SkipWithError("the folders were not listed");
+        tree.Expand(folders, TVE_COLLAPSE);
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+
+// A click on the large JPEG in the list to the image pane's first paint.
+void BM_ClickJpegToFirstPaint(benchmark::State& state) {
+    if (Fixture::Get().jpeg().empty()) {
+        state.SkipWithError("benchmark pictures are not ready");
+        return;
+    }
+    Browser& browser = TheBrowser();
+    CFileView* list = browser.list();
+    browser.tree()->GetTreeCtrl().SelectItem(TreeItem(browser, "photo"));
+    list->ModifyStyle(LVS_TYPEMASK, LVS_REPORT);
+    PaintNow(list->GetListCtrl().ActiveView()->viewport());
+    const QPoint item = ItemCentre(list, 0);
+    for (auto _ : state) {
+        state.PauseTiming();
+        browser.image()->OpenImageFile("");
+        PaintNow(browser.image());
+        state.ResumeTiming();
+        ClickList(list, item);
+        PaintNow(browser.image());
+    }
+    if (!browser.image()->GetImage()) state.SkipWithError("the picture was not shown");
+}
+
+// The render tool, a process of its own, on the same file (its picture goes to /dev/null).
+void BM_RenderTool(benchmark::State& state) {
+    if (Fixture::Get().jpeg().empty()) {
+        state.SkipWithError("benchmark pictures are not ready");
+        return;
+    }
+    const std::string command =
+        std::string(QUILL_BIN_DIR) + "/quillane32-render '" + Fixture::Get().jpeg() + "' /dev/null";
+    for (auto _ : state)
+        if (std::system(command.c_str()) != 0) state.SkipWithError("the render tool failed");
+}
+
+// What the render tool does, in process: read through the facade, draw 1:1 into memory.
+void BM_ReadAndDrawInProcess(benchmark::State& state) {
+    if (Fixture::Get().jpeg().empty()) {
+        state.SkipWithError("benchmark pictures are not ready");
+        return;
+    }
+    for (auto _ : state) {
+        CImage image(Fixture::Get().jpeg(), IMAGE_JPG);
+        CMemoryDC dc(image.GetWidth(), image.GetHeight());
+        if (CPalette* palette = image.GetPalette()) {
+            dc.SelectPalette(palette, TRUE);
+            dc.RealizePalette();
+        }
+        image.Draw(&dc, 0, 0, -1, -1, 0, 0);
+        benchmark::DoNotOptimize(dc.Pixel(0, 0));
+    }
+}
+
+constexpr int kRepeat = 5;
+
+BENCHMARK(BM_PlainReaddir100k)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(kRepeat);
+BENCHMARK_CAPTURE(BM_SelectToFirstPaint, report, LVS_REPORT)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(kRepeat);
+BENCHMARK_CAPTURE(BM_SelectToFirstPaint, list, LVS_LIST)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(kRepeat);
+BENCHMARK_CAPTURE(BM_SelectToFirstPaint, icon, LVS_ICON)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(kRepeat);
+BENCHMARK(BM_SwitchArrangement)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3 * kRepeat);
+BENCHMARK(BM_PlainReaddirWithSubfolders10k)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(kRepeat);
+BENCHMARK(BM_Expand10k)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(kRepeat);
+BENCHMARK(BM_ClickJpegToFirstPaint)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(kRepeat);
+BENCHMARK(BM_RenderTool)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(kRepeat);
+BENCHMARK(BM_ReadAndDrawInProcess)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(kRepeat);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    Fixture::Get();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    g_browser.reset();
+    return 0;
+}

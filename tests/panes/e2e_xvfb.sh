@@ -1,0 +1,89 @@
+#!/bin/bash
+# End to end with the real program under Xvfb and the real pointer (xdotool): settings that
+# enable the picture types and local drives, a click on a folder in the tree, a click on a
+# picture in the file list; the picture must then be on screen exactly as the render tool
+# draws the same file.
+#
+# usage: e2e_xvfb.sh BIN_DIR CORPORA_DIR        exit 0 pass, 1 fail, 77 skipped
+set -u
+BIN=$1
+CORPORA=$2
+HERE=$(cd "$(dirname "$0")" && pwd)
+LOCATE="python3 $HERE/e2e_locate.py"
+
+skip() { echo "SKIP: $*"; exit 77; }
+fail() { echo "FAIL: $*"; exit 1; }
+
+for tool in Xvfb xdotool import python3; do
+    command -v "$tool" > /dev/null || skip "$tool is not installed"
+done
+PICTURE=$CORPORA/jpeg-libjpeg-turbo/testimg.jpg
+[ -r "$PICTURE" ] || skip "no test picture at $PICTURE"
+
+WORK=$(mktemp -d /tmp/quill-e2e-XXXXXX)
+# A folder that comes first below "/" in the tree's order ('!' sorts before letters, digits
+# and '.'), so that it is the first row under the expanded root.
+FOLDER="/!quill-e2e-$$"
+mkdir "$FOLDER" 2> /dev/null || skip "cannot make $FOLDER"
+PIDS=()
+cleanup() {
+    for pid in "${PIDS[@]}"; do kill "$pid" 2> /dev/null; wait "$pid" 2> /dev/null; done
+    rm -rf "$WORK" "$FOLDER"
+}
+trap cleanup EXIT
+cp "$PICTURE" "$FOLDER/testimg.jpg"
+
+mkdir -p "$WORK/config/Quillane32"
+cat > "$WORK/config/Quillane32/Quillane32.ini" << 'INI'
+[Quillane32]
+Status=1
+Top=0
+Left=0
+Bottom=760
+Right=1200
+TypeBMP=1
+TypeGIF=1
+TypeJPG=1
+TypePNG=1
+Local=1
+INI
+
+"$BIN/quillane32-render" "$FOLDER/testimg.jpg" "$WORK/expected.ppm" || fail "the render tool could not draw the picture"
+
+# The X server picks a free display and tells its number.
+exec 3> "$WORK/display"
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp > "$WORK/xvfb.log" 2>&1 &
+PIDS+=($!)
+for _ in $(seq 50); do [ -s "$WORK/display" ] && break; sleep 0.1; done
+[ -s "$WORK/display" ] || skip "Xvfb did not start"
+export DISPLAY=":$(head -n1 "$WORK/display")"
+
+XDG_CONFIG_HOME="$WORK/config" QT_QPA_PLATFORM=xcb "$BIN/quillane32" > "$WORK/app.log" 2>&1 &
+PIDS+=($!)
+timeout 30 xdotool search --sync --onlyvisible --name '^Quillane32$' > /dev/null || fail "no window appeared"
+sleep 1
+
+shot() { import -window root "$WORK/shot.ppm" || fail "no screenshot"; }
+click() { xdotool mousemove "$1" "$2" click "${3:-1}"; sleep 0.7; }
+
+# The tree: its first root is "/" with the hard-disk picture (right of the image pane).
+shot
+read -r DX DY < <($LOCATE drive-icon "$WORK/shot.ppm" 600) || fail "no drive in the tree"
+click $((DX + 24)) $((DY + 7))                 # select "/"
+xdotool mousemove $((DX + 24)) $((DY + 7)) click --repeat 2 --delay 80 1; sleep 1  # open it
+shot
+read -r FX FY < <($LOCATE folder-icon "$WORK/shot.ppm" 600 $((DY + 10))) || fail "the root did not open"
+click $((FX + 24)) $((FY + 7))                 # the click on our folder
+shot
+read -r PX PY < <($LOCATE page-icon "$WORK/shot.ppm" 600 $((DY + 200))) || fail "the file list shows no file"
+click $((PX + 4)) $((PY + 2))                  # the click on the picture
+shot
+read -r IX IY < <($LOCATE picture "$WORK/shot.ppm" "$WORK/expected.ppm" 620) ||
+    { cp "$WORK/shot.ppm" /tmp/quill-e2e-last.ppm; fail "the picture is not on screen as the render tool draws it (screenshot in /tmp/quill-e2e-last.ppm)"; }
+echo "picture shown at $IX,$IY"
+# The pointer over the picture's pixel (10, 20); the image pane must keep showing it.
+xdotool mousemove $((IX + 10)) $((IY + 20)); sleep 0.5
+shot
+$LOCATE picture "$WORK/shot.ppm" "$WORK/expected.ppm" 620 > /dev/null || fail "the picture went away under the pointer"
+kill -0 "${PIDS[1]}" 2> /dev/null || fail "the program ended"
+echo PASS
