@@ -81,6 +81,22 @@ void BM_ReadAndDraw(benchmark::State& state, const char* name) {
     }
 }
 
+// Read, then draw 1:1 into a 1920x1080 surface, as the image pane paints a big picture on a
+// full-HD screen: the drawing is clipped to what shows.
+void BM_ReadAndDrawOnScreen(benchmark::State& state, const char* name) {
+    const std::string path = Picture(name);
+    if (!PicturesReady(state, path)) return;
+    CMemoryDC dc(1920, 1080);
+    for (auto _ : state) {
+        CBmpImpl image(path);
+        if (!image.Read("")) state.SkipWithError("read failed");
+        dc.SelectPalette(image.GetPalette(), TRUE);
+        image.Draw(&dc, 0, 0, -1, -1, 0, 0);
+        dc.SelectPalette(nullptr, TRUE);
+        benchmark::DoNotOptimize(dc.Pixels().data());
+    }
+}
+
 // Drawing alone, for telling the two costs apart.
 void BM_Draw(benchmark::State& state, const char* name) {
     const std::string path = Picture(name);
@@ -107,6 +123,7 @@ void Configure(benchmark::internal::Benchmark* b) {
     BENCHMARK_CAPTURE(BM_Fread, picture, #picture ".bmp")->Apply(Configure);            \
     BENCHMARK_CAPTURE(BM_Read, picture, #picture ".bmp")->Apply(Configure);             \
     BENCHMARK_CAPTURE(BM_ReadAndDraw, picture, #picture ".bmp")->Apply(Configure);       \
+    BENCHMARK_CAPTURE(BM_ReadAndDrawOnScreen, picture, #picture ".bmp")->Apply(Configure); \
     BENCHMARK_CAPTURE(BM_Draw, picture, #picture ".bmp")->Apply(Configure);
 
 QUILL_BMP_BENCH(p24mp_24bit)
