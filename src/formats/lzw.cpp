@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <climits>
 #include <cstring>
 
 #include "formats/gif.h"
@@ -96,7 +95,28 @@ void CLzwDecoder::WriteString(BYTE* out, const StringEntry& entry) const {
     }
 }
 
-short CLzwDecoder::Decode(int lineWidth, int& badCodeCount) {
+BYTE* CLzwDecoder::WriteAcrossRows(BYTE* out, const StringEntry& entry) {
+    WriteString(stringBuffer, entry);
+    BYTE* row = writer.CurrentRow();
+    const BYTE* from = stringBuffer;
+    int left = entry.length;
+    while (left > 0) {
+        const int count = std::min(left, static_cast<int>(row + lineWidth - out));
+        std::memcpy(out, from, static_cast<std::size_t>(count));
+        out += count;
+        from += count;
+        left -= count;
+        if (out == row + lineWidth) {
+            writer.GifPutLine(row, lineWidth);
+            row = writer.CurrentRow();
+            if (!row) return nullptr;
+            out = row;
+        }
+    }
+    return out;
+}
+
+short CLzwDecoder::Decode(int width, int& badCodeCount) {
     badCodeCount = 0;
     const int size = reader.GifReadByte();
     if (size < 0) return static_cast<short>(size);
@@ -105,25 +125,24 @@ short CLzwDecoder::Decode(int lineWidth, int& badCodeCount) {
 
     BYTE* row = writer.CurrentRow();
     if (!row) return -1;
-    if (lineWidth <= 0) return 0;
-    const int width = lineWidth;
-    // Strings up to here are written straight into the row, 8 bytes at a time; past it they
-    // go through stringBuffer.
+    if (width <= 0) return 0;
+    lineWidth = width;
+    // A string with 7 bytes of room behind it is written straight into the row, 8 bytes at a
+    // time; one nearer the row's end goes through stringBuffer.
     BYTE* out = row;
-    BYTE* fastEnd = row + width - 7;
+    BYTE* rowEnd = row + width;
 
     // The bit reader's state lives in locals in the loop; the members are brought up to date
     // around the slow refill.
     std::uint64_t acc = bitBuffer;
     int bits = bitCount;
     const BYTE* pos = dataBlock + dataPos;
-    const BYTE* fastDataEnd = dataBlock + dataEnd - 8;  // last place for an 8-byte load
     int bitsPerCode = codeSize;
     int freeCode = nextFree;
 
     auto readCode = [&]() -> int {
         if (bits < bitsPerCode) {
-            if (pos <= fastDataEnd) {
+            if (dataBlock + dataEnd - pos >= 8) {
                 acc |= Load8(pos) << bits;
                 pos += (63 - bits) >> 3;
                 bits |= 56;
@@ -131,12 +150,10 @@ short CLzwDecoder::Decode(int lineWidth, int& badCodeCount) {
                 bitBuffer = acc;
                 bitCount = bits;
                 dataPos = static_cast<int>(pos - dataBlock);
-                codeSize = bitsPerCode;
                 const bool loaded = LoadBits(bitsPerCode);
                 acc = bitBuffer;
                 bits = bitCount;
                 pos = dataBlock + dataPos;
-                fastDataEnd = dataBlock + dataEnd - 8;
                 if (!loaded) return -1;
             }
         }
@@ -158,7 +175,7 @@ short CLzwDecoder::Decode(int lineWidth, int& badCodeCount) {
     // line left for it.
     auto emit = [&](const StringEntry& entry) -> bool {
         const int length = entry.length;
-        if (out + length <= fastEnd) {
+        if (length + 7 <= rowEnd - out) {
             if (length <= 8)
                 Store8(out, entry.group);
             else
@@ -166,27 +183,12 @@ short CLzwDecoder::Decode(int lineWidth, int& badCodeCount) {
             out += length;
             return true;
         }
-        WriteString(stringBuffer, entry);
-        const BYTE* from = stringBuffer;
-        int left = length;
-        while (left > 0) {
-            const int count = std::min(left, static_cast<int>(row + width - out));
-            std::memcpy(out, from, static_cast<std::size_t>(count));
-            out += count;
-            from += count;
-            left -= count;
-            if (out == row + width) {
-                writer.GifPutLine(row, width);
-                row = writer.CurrentRow();
-                if (!row) return false;
-                out = row;
-                fastEnd = row + width - 7;
-            }
-        }
+        out = WriteAcrossRows(out, entry);
+        if (!out) return false;
+        rowEnd = writer.CurrentRow() + lineWidth;
         return true;
     };
 
-    const int clear = clearCode;
     int code;
     int oldCode;
 
@@ -208,16 +210,14 @@ restart:
     for (;;) {
         code = readCode();
         if (code < 0) goto endOfData;
-        const StringEntry old = table[oldCode];
-        StringEntry current{};
+        const StringEntry& old = table[oldCode];
         std::uint64_t firstPixel;
         if (code < freeCode) {
-            if (static_cast<unsigned>(code - clear) <= 1) {
-                if (code == clear) goto restart;
+            if (static_cast<unsigned>(code - clearCode) <= 1) {
+                if (code == clearCode) goto restart;
                 goto endCodeSeen;
             }
-            current = table[code];
-            firstPixel = current.firstPixel;
+            firstPixel = table[code].firstPixel;
         } else {
             // A code not yet in the table: the previous string followed by its own first pixel.
             // One above the next free code is damage; it is read the same way.
@@ -227,31 +227,32 @@ restart:
         }
         // New string: the previous one and the first pixel of this one. While the table is
         // full it goes to the spare entry and is never used.
-        const unsigned shift = (old.length & 7u) * 8;  // 0: the pixel starts a new group
-        StringEntry added;
+        const unsigned oldLength = old.length;
+        const unsigned shift = (oldLength & 7u) * 8;  // 0: the pixel starts a new group
+        StringEntry& added = table[freeCode];
         added.group = (shift ? old.group : 0) | (firstPixel << shift);
         added.prefix = static_cast<std::uint16_t>(shift ? old.prefix : oldCode);
-        added.length = static_cast<std::uint16_t>(old.length + 1);
         added.firstPixel = old.firstPixel;
-        table[freeCode] = added;
-        if (code == freeCode) current = added;
+        added.length = static_cast<std::uint16_t>(oldLength + 1);
         freeCode += freeCode < kTableSize;
         // The width grows when the next free code reaches a power of two, up to 12 bits.
         if ((freeCode & (freeCode - 1)) == 0 && bitsPerCode < kMaxCodeBits) ++bitsPerCode;
         oldCode = code;
-        if (!emit(current)) return finish(0);
+        if (!emit(table[code])) return finish(0);
     }
 
 endCodeSeen:
     // A short last line keeps the pixels that came; the rest of its row stays 0.
+    row = writer.CurrentRow();
     if (out > row) {
-        std::memset(out, 0, static_cast<std::size_t>(row + width - out));
+        std::memset(out, 0, static_cast<std::size_t>(rowEnd - out));
         return finish(static_cast<short>(writer.GifPutLine(row, static_cast<int>(out - row))));
     }
     return finish(0);
 
 endOfData:
     // The unfinished line is dropped: its row goes back to 0.
-    if (out > row) std::memset(row, 0, static_cast<std::size_t>(width));
+    row = writer.CurrentRow();
+    if (out > row) std::memset(row, 0, static_cast<std::size_t>(lineWidth));
     return finish(0);
 }

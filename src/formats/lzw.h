@@ -29,14 +29,11 @@ public:
     // The next code, or -1 at the end of the data (the end of the file or the sub-block that
     // ends the data, or a code whose bits are cut off).
     short ReadCode();
-    // Reads the minimum code size byte and decodes lines of `lineWidth` pixels into the line
+    // Reads the minimum code size byte and decodes lines of `width` pixels into the line
     // writer until the end code, the end of the data or the last line of the picture. 0 on
     // success and when the data ran out, kBadCodeSize for a minimum code size outside 2..9, -1
     // when the picture had no row for a line. badCodeCount counts codes above the next free code.
-    short Decode(int lineWidth, int& badCodeCount);
-
-    int GetCodeSize() const { return codeSize; }
-    int GetNextFree() const { return nextFree; }
+    short Decode(int width, int& badCodeCount);
 
 private:
     // Moves the unread data to the front of dataBlock and appends the following sub-blocks.
@@ -54,6 +51,10 @@ private:
     // Writes the string of `entry` to `out`, backwards from its end a group at a time. Writes up
     // to 7 bytes beyond the string's end.
     void WriteString(BYTE* out, const StringEntry& entry) const;
+    // Writes the string of `entry` at `out` in the writer's current row, going on in the next
+    // rows where it runs past the row's end. The position after it, or null when the picture
+    // has no line left.
+    BYTE* WriteAcrossRows(BYTE* out, const StringEntry& entry);
 
     CGifByteReader& reader;
     CGifLineWriter& writer;
@@ -65,6 +66,7 @@ private:
     int firstFree = 0;
     int codeLimit = 0;
     int nextFree = 0;
+    int lineWidth = 0;
 
     // Bit buffer over the joined sub-block data: bitBuffer holds bitCount unread bits (lowest
     // first), dataBlock[dataPos, dataEnd) the bytes not yet in it.
