@@ -12,12 +12,17 @@ HERE=$(cd "$(dirname "$0")" && pwd)
 LOCATE="python3 $HERE/e2e_locate.py"
 
 skip() { echo "SKIP: $*"; exit 77; }
-fail() { echo "FAIL: $*"; exit 1; }
+fail() {
+    echo "FAIL: $*"
+    [ -n "${WORK:-}" ] && [ -f "$WORK/shot.ppm" ] && cp "$WORK/shot.ppm" /tmp/quill-e2e-last.ppm &&
+        echo "last screenshot: /tmp/quill-e2e-last.ppm"
+    exit 1
+}
 
 for tool in Xvfb xdotool import python3; do
     command -v "$tool" > /dev/null || skip "$tool is not installed"
 done
-PICTURE=$CORPORA/jpeg-libjpeg-turbo/testimg.jpg
+PICTURE=$CORPORA/jpeg-libjpeg-turbo/testorig.jpg
 [ -r "$PICTURE" ] || skip "no test picture at $PICTURE"
 
 WORK=$(mktemp -d /tmp/quill-e2e-XXXXXX)
@@ -63,7 +68,7 @@ PIDS+=($!)
 timeout 30 xdotool search --sync --onlyvisible --name '^Quillane32$' > /dev/null || fail "no window appeared"
 sleep 1
 
-shot() { import -window root "$WORK/shot.ppm" || fail "no screenshot"; }
+shot() { import -window root -depth 8 "$WORK/shot.ppm" || fail "no screenshot"; }
 click() { xdotool mousemove "$1" "$2" click "${3:-1}"; sleep 0.7; }
 
 # The tree: its first root is "/" with the hard-disk picture (right of the image pane).
@@ -79,7 +84,7 @@ read -r PX PY < <($LOCATE page-icon "$WORK/shot.ppm" 600 $((DY + 200))) || fail 
 click $((PX + 4)) $((PY + 2))                  # the click on the picture
 shot
 read -r IX IY < <($LOCATE picture "$WORK/shot.ppm" "$WORK/expected.ppm" 620) ||
-    { cp "$WORK/shot.ppm" /tmp/quill-e2e-last.ppm; fail "the picture is not on screen as the render tool draws it (screenshot in /tmp/quill-e2e-last.ppm)"; }
+    fail "the picture is not on screen as the render tool draws it"
 echo "picture shown at $IX,$IY"
 # The pointer over the picture's pixel (10, 20); the image pane must keep showing it.
 xdotool mousemove $((IX + 10)) $((IY + 20)); sleep 0.5
