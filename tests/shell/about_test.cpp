@@ -49,7 +49,9 @@ void ExpectAboutBox(QWidget* dialog) {
     EXPECT_EQ(buttons[0]->text(), "OK");
     // Links open with the desktop's handler.
     for (QLabel* label : dialog->findChildren<QLabel*>())
-        if (label->text().startsWith("<a ")) EXPECT_TRUE(label->openExternalLinks());
+        if (label->text().startsWith("<a ")) {
+            EXPECT_TRUE(label->openExternalLinks());
+        }
 }
 
 TEST_F(AboutTest, HelpAboutShowsTheBoxModallyAndOkClosesIt) {

@@ -125,7 +125,9 @@ TEST_F(CommandsTest, ToolbarButtonsInOrderWithTheirTooltipsAndPrompts) {
         ASSERT_NE(action, nullptr) << expected.id;
         EXPECT_EQ(action->statusTip(), expected.prompt) << expected.id;
         EXPECT_EQ(action->toolTip(), expected.tip) << expected.id;
-        if (ToolBar()->widgetForAction(action)) EXPECT_FALSE(action->icon().isNull()) << expected.id;
+        if (ToolBar()->widgetForAction(action)) {
+            EXPECT_FALSE(action->icon().isNull()) << expected.id;
+        }
     }
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/kernel/message_box.h"
 #include "shell/app.h"
 #include "shell/main_frame.h"
 
@@ -41,5 +42,6 @@ protected:
     std::unique_ptr<CQuillane32App> m_app;
     CMainFrame* m_frame = nullptr;
 
+public:
     static std::vector<RecordedMessage> s_messages;
 };
