@@ -148,6 +148,22 @@ TEST(DibGeometry, ClipsAtEveryEdgeLikeTheReferenceRawAndRle) {
     }
 }
 
+TEST(DibGeometry, SurfaceStrideIsHonoured) {
+    // A 3 x 2 surface inside rows of 5 pixels: the two extra pixels of each row stay as they were.
+    std::vector<std::uint32_t> memory(10, 0xFF777777u);
+    Surface surface{memory.data(), 3, 2, 5};
+    HDC hdc = CreateSurfaceDC(surface);
+    DistinctDib dib(3, 2);
+    ASSERT_EQ(StretchDIBits(hdc, 0, 0, 3, 2, 0, 0, 3, 2, dib.dib->Bits(), dib.dib->Info(), DIB_RGB_COLORS, SRCCOPY), 2);
+    Rectangle(hdc, 2, 0, 8, 8);  // reaches past the surface's right edge
+    const std::uint32_t k = 0xFF777777u;
+    const std::uint32_t black = Px(0, 0, 0);
+    EXPECT_EQ(memory, (std::vector<std::uint32_t>{dib.Color(0, 1), dib.Color(1, 1), black, k, k,
+                                                  dib.Color(0, 0), dib.Color(1, 0), black, k, k}));
+    EXPECT_TRUE(DeleteDC(hdc));
+    EXPECT_FALSE(DeleteDC(hdc));
+}
+
 TEST(DibGeometry, RasterOperationsCombineWithTheSurface) {
     // Two 24-bit pixels: (0xF0, 0x0F, 0x3C) and (0x00, 0xFF, 0x81), over a (0x55, 0xAA, 0xFF) surface.
     BlockDib dib(2, 1, 24, BI_RGB, {}, {0x3C, 0x0F, 0xF0, 0x81, 0xFF, 0x00, 0, 0});
