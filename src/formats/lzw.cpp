@@ -138,37 +138,40 @@ short CLzwDecoder::Decode(int width, int& badCodeCount) {
     int bits = bitCount;
     const BYTE* pos = dataBlock + dataPos;
     int bitsPerCode = codeSize;
-    int freeCode = nextFree;
+    unsigned freeCode = static_cast<unsigned>(nextFree);
 
-    auto readCode = [&]() -> int {
-        if (bits < bitsPerCode) {
-            if (dataBlock + dataEnd - pos >= 8) {
-                acc |= Load8(pos) << bits;
-                pos += (63 - bits) >> 3;
-                bits |= 56;
-            } else {
-                bitBuffer = acc;
-                bitCount = bits;
-                dataPos = static_cast<int>(pos - dataBlock);
-                const bool loaded = LoadBits(bitsPerCode);
-                acc = bitBuffer;
-                bits = bitCount;
-                pos = dataBlock + dataPos;
-                if (!loaded) return -1;
-            }
-        }
-        const int code = static_cast<int>(acc & ((std::uint64_t{1} << bitsPerCode) - 1));
-        acc >>= bitsPerCode;
-        bits -= bitsPerCode;
-        return code;
-    };
+    // Takes the next code into `code`; at the end of the data goes to endOfData. Refills the
+    // bit buffer with 8 bytes at once while at least 8 are left.
+#define QUILL_LZW_READ_CODE()                                                   \
+    do {                                                                        \
+        if (bits < bitsPerCode) {                                               \
+            if (dataBlock + dataEnd - pos >= 8) {                               \
+                acc |= Load8(pos) << bits;                                      \
+                pos += (63 - bits) >> 3;                                        \
+                bits |= 56;                                                     \
+            } else {                                                            \
+                bitBuffer = acc;                                                \
+                bitCount = bits;                                                \
+                dataPos = static_cast<int>(pos - dataBlock);                    \
+                const bool loaded = LoadBits(bitsPerCode);                      \
+                acc = bitBuffer;                                                \
+                bits = bitCount;                                                \
+                pos = dataBlock + dataPos;                                      \
+                if (!loaded) goto endOfData;                                    \
+            }                                                                   \
+        }                                                                       \
+        code = static_cast<unsigned>(acc) & ((1u << bitsPerCode) - 1);          \
+        acc >>= bitsPerCode;                                                    \
+        bits -= bitsPerCode;                                                    \
+    } while (false)
+
     auto finish = [&](short result) -> short {
         bitBuffer = acc;
         bitCount = bits;
         dataPos = static_cast<int>(pos - dataBlock);
         codeSize = bitsPerCode;
         codeLimit = 1 << bitsPerCode;
-        nextFree = freeCode;
+        nextFree = static_cast<int>(freeCode);
         return result;
     };
     // Writes the string of `entry` at the current position; false when the picture has no
@@ -189,32 +192,30 @@ short CLzwDecoder::Decode(int width, int& badCodeCount) {
         return true;
     };
 
-    int code;
-    int oldCode;
+    unsigned code;
+    unsigned oldCode;
 
 restart:
     // The start of the data and every clear code: empty table, narrowest codes, and a first
     // code that adds no string.
     bitsPerCode = minimumSize + 1;
-    freeCode = firstFree;
+    freeCode = static_cast<unsigned>(firstFree);
     do {
-        code = readCode();
-        if (code < 0) goto endOfData;
-    } while (code == clearCode);
-    if (code == endCode) goto endCodeSeen;
+        QUILL_LZW_READ_CODE();
+    } while (code == static_cast<unsigned>(clearCode));
+    if (code == static_cast<unsigned>(endCode)) goto endCodeSeen;
     // A code not yet defined stands for pixel 0.
     if (code >= freeCode) code = 0;
     oldCode = code;
     if (!emit(table[code])) return finish(0);
 
     for (;;) {
-        code = readCode();
-        if (code < 0) goto endOfData;
+        QUILL_LZW_READ_CODE();
         const StringEntry& old = table[oldCode];
         std::uint64_t firstPixel;
         if (code < freeCode) {
-            if (static_cast<unsigned>(code - clearCode) <= 1) {
-                if (code == clearCode) goto restart;
+            if (code - clearCode <= 1) {
+                if (code == static_cast<unsigned>(clearCode)) goto restart;
                 goto endCodeSeen;
             }
             firstPixel = table[code].firstPixel;
@@ -240,6 +241,8 @@ restart:
         oldCode = code;
         if (!emit(table[code])) return finish(0);
     }
+
+#undef QUILL_LZW_READ_CODE
 
 endCodeSeen:
     // A short last line keeps the pixels that came; the rest of its row stays 0.
