@@ -4,9 +4,11 @@
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
+#include <QMouseEvent>
 #include <QTest>
 #include <QTreeView>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -207,6 +209,37 @@ TEST_F(TreeFixture, UserExpansionByKeyboardOpensOneLevel) {
     QTest::keyClick(tree->View(), Qt::Key_Right);
     EXPECT_TRUE(tree->IsExpanded(root));
     EXPECT_EQ(events, (std::vector<std::string>{"select - > /", "expand /", "collapse /", "expand /"}));
+}
+
+TEST_F(TreeFixture, UserExpansionByMouse) {
+    HTREEITEM root = tree->InsertItem("/", 0, 0);
+    tree->InsertItem("", 3, 3, root);
+    HTREEITEM empty = tree->InsertItem("/mnt/empty/", 0, 0);
+    tree->InsertItem("", 3, 3, empty);
+    Show();
+    onExpanding = [this](const NMTREEVIEW& info) {
+        return FillWith(info, tree->GetItemText(info.itemNew.hItem) == "/" ? std::vector<std::string>{"home"}
+                                                                          : std::vector<std::string>{});
+    };
+    QWidget* viewport = tree->View()->viewport();
+    // The expand button sits in the indentation left of the item's text.
+    QRect rect = tree->GetItemRect(root);
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, QPoint(rect.left() - tree->View()->indentation() / 2, rect.center().y()));
+    EXPECT_TRUE(tree->IsExpanded(root));
+    EXPECT_EQ(Children(root), std::vector<std::string>{"home"});
+    // A double click on an item whose folder turns out empty: cancelled, collapsed, no button.
+    QApplication::processEvents();
+    // As the window system delivers a double click: press, release, double click, release.
+    QPoint onEmpty = tree->GetItemRect(empty).center();
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, onEmpty);
+    QMouseEvent doubleClick(QEvent::MouseButtonDblClick, onEmpty, viewport->mapToGlobal(onEmpty), Qt::LeftButton,
+                            Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &doubleClick);
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, onEmpty);
+    EXPECT_FALSE(tree->IsExpanded(empty));
+    EXPECT_FALSE(tree->ItemHasChildren(empty));
+    EXPECT_EQ(std::count(events.begin(), events.end(), "expand /mnt/empty/"), 1);
+    EXPECT_EQ(std::count(events.begin(), events.end(), "expand /"), 1);
 }
 
 TEST_F(TreeFixture, SelectionNotifications) {
