@@ -221,7 +221,8 @@ restart:
             firstPixel = table[code].firstPixel;
         } else {
             // A code not yet in the table: the previous string followed by its own first pixel.
-            // One above the next free code is damage; it is read the same way.
+            // One above the next free code is damage: it is counted, read the same way, and
+            // from then on stands for the string it was read as, since it names none itself.
             if (code > freeCode) ++badCodeCount;
             firstPixel = old.firstPixel;
             code = freeCode;
