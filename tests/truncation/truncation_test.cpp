@@ -1,0 +1,203 @@
+// Good pictures cut at every offset (or, for the larger ones, at a dense sample of offsets):
+// every prefix is read through its format class without a fault. A cut file either gives no
+// picture (Read fails, or, for a GIF that ends before its first image, succeeds without a
+// pixel block) or a drawable picture of the whole file's size, which is then drawn 1:1 and
+// stretched to touch its pixels.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "formats/bmp.h"
+#include "formats/gif.h"
+#include "formats/jpeg.h"
+#include "formats/png.h"
+#include "image/image_type.h"
+#include "platform/gdi/cdc.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Files up to this size are cut at every offset; larger ones at this many offsets: every
+// offset of the first and last few hundred bytes (headers, tables, the end of the data) and
+// evenly spread ones in between.
+constexpr std::size_t kEveryOffsetUpTo = 1536;
+constexpr std::size_t kHeadOffsets = 512;
+constexpr std::size_t kTailOffsets = 128;
+constexpr std::size_t kSpreadOffsets = 800;
+
+std::vector<char> ReadWhole(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::vector<std::size_t> CutOffsets(std::size_t size) {
+    std::vector<std::size_t> offsets;
+    if (size <= kEveryOffsetUpTo) {
+        for (std::size_t n = 0; n < size; ++n) offsets.push_back(n);
+        return offsets;
+    }
+    for (std::size_t n = 0; n < kHeadOffsets; ++n) offsets.push_back(n);
+    for (std::size_t i = 0; i < kSpreadOffsets; ++i)
+        offsets.push_back(kHeadOffsets + i * (size - kHeadOffsets - kTailOffsets) / kSpreadOffsets);
+    for (std::size_t n = size - kTailOffsets; n < size; ++n) offsets.push_back(n);
+    std::sort(offsets.begin(), offsets.end());
+    offsets.erase(std::unique(offsets.begin(), offsets.end()), offsets.end());
+    return offsets;
+}
+
+std::unique_ptr<CImageImpl> MakeReader(int type, const std::string& path) {
+    switch (type) {
+        case IMAGE_BMP: return std::make_unique<CBmpImpl>(path);
+        case IMAGE_GIF: return std::make_unique<CGifImpl>(path);
+        case IMAGE_JPG: return std::make_unique<CJpegImpl>(path);
+        case IMAGE_PNG: return std::make_unique<CPngImpl>(path);
+        default: return nullptr;
+    }
+}
+
+void DrawEveryWay(CImageImpl& image) {
+    CMemoryDC dc(40, 24);
+    dc.SelectPalette(image.GetPalette(), TRUE);
+    dc.RealizePalette();
+    EXPECT_TRUE(image.Draw(&dc, 0, 0, -1, -1, 0, 0));
+    EXPECT_TRUE(image.Draw(&dc, -3, 2, -1, -1, 1, 0));
+    EXPECT_TRUE(image.StretchDraw(&dc, 0, 0, dc.Width(), dc.Height(), 0, 0, -1, -1));
+    dc.SelectPalette(nullptr, TRUE);
+}
+
+struct CutCase {
+    const char* file;  // inside the corpora folder
+    int type;
+};
+
+void PrintTo(const CutCase& cut, std::ostream* out) { *out << cut.file; }
+
+// A folder of this test process for the cut files.
+class CutFolder {
+public:
+    CutFolder() : folder(fs::temp_directory_path() / ("quill-truncation-" + std::to_string(::getpid()))) {
+        fs::create_directories(folder);
+    }
+    ~CutFolder() {
+        std::error_code ignored;
+        fs::remove_all(folder, ignored);
+    }
+    // The first `size` bytes of `bytes` as a file named like `like`.
+    std::string Write(const std::vector<char>& bytes, std::size_t size, const std::string& like) {
+        const fs::path path = folder / ("cut" + fs::path(like).extension().string());
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), static_cast<std::streamsize>(size));
+        return path.string();
+    }
+
+private:
+    fs::path folder;
+};
+
+class CutFileTest : public ::testing::TestWithParam<CutCase> {
+protected:
+    std::string WritePrefix(const std::vector<char>& bytes, std::size_t size) {
+        return folder.Write(bytes, size, GetParam().file);
+    }
+    CutFolder folder;
+};
+
+TEST_P(CutFileTest, EveryPrefixGivesNoPictureOrOneOfTheWholeSize) {
+    const CutCase& cut = GetParam();
+    const std::vector<char> bytes = ReadWhole(fs::path(QUILL_CORPORA) / cut.file);
+    ASSERT_GT(bytes.size(), 64u) << "missing corpus file " << cut.file;
+
+    // The whole file is the reference: it reads, and its size is what a cut file may claim.
+    auto whole = MakeReader(cut.type, WritePrefix(bytes, bytes.size()));
+    ASSERT_TRUE(whole->Read(""));
+    ASSERT_NE(whole->GetDib(), nullptr);
+    const int width = whole->GetWidth();
+    const int height = whole->GetHeight();
+    ASSERT_GT(width, 0);
+    ASSERT_GT(height, 0);
+    DrawEveryWay(*whole);
+
+    int opened = 0;
+    for (std::size_t size : CutOffsets(bytes.size())) {
+        auto image = MakeReader(cut.type, WritePrefix(bytes, size));
+        const BOOL read = image->Read("");
+        if (!read || !image->GetDib()) {
+            // Only a GIF reports success for a file without an image.
+            EXPECT_TRUE(!read || cut.type == IMAGE_GIF) << "success without pixels, cut at " << size;
+            continue;
+        }
+        ++opened;
+        ASSERT_EQ(image->GetWidth(), width) << "cut at " << size;
+        ASSERT_EQ(image->GetHeight(), height) << "cut at " << size;
+        ASSERT_EQ(image->GetBitsPerPixel(), whole->GetBitsPerPixel()) << "cut at " << size;
+        DrawEveryWay(*image);
+        if (HasFatalFailure()) return;
+    }
+    // libpng reads on to the closing chunk and fails on any cut; a file with its header whole
+    // but its pixels cut is shown as far as it goes by the other readers.
+    if (cut.type == IMAGE_PNG)
+        EXPECT_EQ(opened, 0);
+    else
+        EXPECT_GT(opened, 0);
+}
+
+// A cut uncompressed bottom-up BMP keeps every pixel byte it holds, in the file's order, and
+// the bytes it lacks are zero.
+TEST(CutBmpTest, KeepsTheBytesItHoldsAndZeroesTheRest) {
+    const std::vector<char> bytes = ReadWhole(fs::path(QUILL_CORPORA) / "bmpsuite/g/pal8.bmp");
+    ASSERT_GT(bytes.size(), 1078u);
+    DWORD pixelOffset = 0;  // bfOffBits, bytes 10..13 of the file header
+    std::memcpy(&pixelOffset, bytes.data() + 10, sizeof pixelOffset);
+    ASSERT_LT(pixelOffset, bytes.size());
+
+    CutFolder folder;
+    CBmpImpl whole(folder.Write(bytes, bytes.size(), "pal8.bmp"));
+    ASSERT_TRUE(whole.Read(""));
+    const std::size_t pixelBytes = static_cast<std::size_t>(whole.GetRowBytes()) * whole.GetHeight();
+    const std::vector<BYTE> wholePixels(whole.GetBits(), whole.GetBits() + pixelBytes);
+    ASSERT_EQ(pixelBytes, bytes.size() - pixelOffset);
+
+    for (std::size_t held = 0; held < pixelBytes; held += 97) {
+        CBmpImpl cut(folder.Write(bytes, pixelOffset + held, "pal8.bmp"));
+        ASSERT_TRUE(cut.Read("")) << "cut after " << held << " pixel bytes";
+        ASSERT_EQ(static_cast<std::size_t>(cut.GetRowBytes()) * cut.GetHeight(), pixelBytes);
+        const BYTE* pixels = cut.GetBits();
+        EXPECT_TRUE(std::equal(pixels, pixels + held, wholePixels.begin())) << "cut after " << held;
+        EXPECT_TRUE(std::all_of(pixels + held, pixels + pixelBytes, [](BYTE b) { return b == 0; }))
+            << "cut after " << held;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pictures, CutFileTest,
+    ::testing::Values(
+        // BMP: 1, 4 and 8 bits, run-length encoded, OS/2 header, top-down, bit fields, 24 bits.
+        CutCase{"bmpsuite/g/pal1.bmp", IMAGE_BMP}, CutCase{"bmpsuite/g/pal4rle.bmp", IMAGE_BMP},
+        CutCase{"bmpsuite/g/pal8os2.bmp", IMAGE_BMP}, CutCase{"bmpsuite/g/pal8topdown.bmp", IMAGE_BMP},
+        CutCase{"bmpsuite/g/pal8rle.bmp", IMAGE_BMP}, CutCase{"bmpsuite/g/rgb16bfdef.bmp", IMAGE_BMP},
+        CutCase{"bmpsuite/g/rgb24.bmp", IMAGE_BMP},
+        // GIF: plain, interlaced, transparent, a larger picture.
+        CutCase{"giflib/pic/gifgrid.gif", IMAGE_GIF}, CutCase{"giflib/pic/treescap-interlaced.gif", IMAGE_GIF},
+        CutCase{"giflib/pic/x-trans.gif", IMAGE_GIF}, CutCase{"giflib/pic/porsche.gif", IMAGE_GIF},
+        // JPEG: baseline colour, progressive, arithmetic, greyscale, CMYK, restart markers.
+        CutCase{"jpeg-libjpeg-turbo/testorig.jpg", IMAGE_JPG},
+        CutCase{"jpeg-libjpeg-turbo/historical/testimgp.jpg", IMAGE_JPG},
+        CutCase{"jpeg-libjpeg-turbo/testimgari.jpg", IMAGE_JPG},
+        CutCase{"jpeg-decoder-reftest/images/grayscale_16x24_sampling2x2.jpg", IMAGE_JPG},
+        CutCase{"jpeg-decoder-reftest/images/mozilla/jpg-cmyk-1.jpg", IMAGE_JPG},
+        CutCase{"jpeg-decoder-reftest/images/restarts.jpg", IMAGE_JPG},
+        // PNG: 2-bit palette, interlaced 16-bit colour with alpha, grey with transparency, 1 bit.
+        CutCase{"pngsuite/png/basn3p02.png", IMAGE_PNG}, CutCase{"pngsuite/png/basi6a16.png", IMAGE_PNG},
+        CutCase{"pngsuite/png/tbbn0g04.png", IMAGE_PNG}, CutCase{"pngsuite/png/basi0g01.png", IMAGE_PNG}));
+
+}  // namespace
