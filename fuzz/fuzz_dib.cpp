@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                           static_cast<UINT>(height), bits, info, usage);
         SetDIBitsToDevice(hdc, -5, 3, 17, 9, 2, 1, 0, static_cast<UINT>(height), bits, info, usage);
         StretchDIBits(hdc, 0, 0, dc.Width(), dc.Height(), 0, 0, width, height, bits, info, usage, SRCCOPY);
-        StretchDIBits(hdc, 3, -2, 50, 7, 1, 2, width - 1, height - 2, bits, info, usage, SRCAND);
+        StretchDIBits(hdc, 3, -2, 50, 7, 1, 2, width / 2, height / 3, bits, info, usage, SRCAND);
         StretchDIBits(hdc, -1, 1, 9, 30, 0, 0, width, height, bits, info, usage, SRCPAINT);
         StretchDIBitsColorKey(hdc, 0, 0, dc.Width(), dc.Height(), 0, 0, width, height, bits, info, usage,
                               data[size - 1], 255, 0);
