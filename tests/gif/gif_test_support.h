@@ -173,7 +173,7 @@ inline std::vector<Code> EncodeLzw(const Bytes& pixels, int minimumCodeSize, boo
 
 // A whole GIF file: screen of the image's size with a global table of 2^(minimum code size)
 // grey entries, optional graphic control extension, one image, trailer.
-struct GifSpec {
+struct GifParts {
     int width = 1;
     int height = 1;
     int minimumCodeSize = 2;
@@ -182,30 +182,30 @@ struct GifSpec {
     Bytes imageData;  // sub-blocks
 };
 
-inline Bytes BuildGif(const GifSpec& spec) {
-    const int tableBits = std::clamp(spec.minimumCodeSize, 1, 8);
+inline Bytes BuildGif(const GifParts& parts) {
+    const int tableBits = std::clamp(parts.minimumCodeSize, 1, 8);
     Bytes out = {'G', 'I', 'F', '8', '9', 'a'};
     auto put16 = [&](int value) {
         out.push_back(static_cast<BYTE>(value & 0xFF));
         out.push_back(static_cast<BYTE>(value >> 8));
     };
-    put16(spec.width);
-    put16(spec.height);
+    put16(parts.width);
+    put16(parts.height);
     out.push_back(static_cast<BYTE>(0x80 | (tableBits - 1)));
     out.push_back(0);
     out.push_back(0);
     for (int i = 0; i < (1 << tableBits); ++i)
         for (int c = 0; c < 3; ++c) out.push_back(static_cast<BYTE>(i));
-    if (spec.transparentIndex >= 0)
-        out.insert(out.end(), {0x21, 0xF9, 4, 1, 0, 0, static_cast<BYTE>(spec.transparentIndex), 0});
+    if (parts.transparentIndex >= 0)
+        out.insert(out.end(), {0x21, 0xF9, 4, 1, 0, 0, static_cast<BYTE>(parts.transparentIndex), 0});
     out.push_back(0x2C);
     put16(0);
     put16(0);
-    put16(spec.width);
-    put16(spec.height);
-    out.push_back(spec.interlaced ? 0x40 : 0x00);
-    out.push_back(static_cast<BYTE>(spec.minimumCodeSize));
-    out.insert(out.end(), spec.imageData.begin(), spec.imageData.end());
+    put16(parts.width);
+    put16(parts.height);
+    out.push_back(parts.interlaced ? 0x40 : 0x00);
+    out.push_back(static_cast<BYTE>(parts.minimumCodeSize));
+    out.insert(out.end(), parts.imageData.begin(), parts.imageData.end());
     out.push_back(0x3B);
     return out;
 }
