@@ -155,12 +155,13 @@ struct ThroughTable {
     Op op;
     void operator()(std::uint32_t& d, std::uint32_t value) const { op(d, colors[value]); }
 };
-// Mask pass then sprite pass folded together: d = (d & mask) | sprite.
+// Mask pass then sprite pass folded together: d = (d & mask) | sprite, both colours of a
+// pixel value fetched in one load (mask in the low half, sprite in the high half).
 struct ColorKey {
-    const std::uint32_t* maskColors;
-    const std::uint32_t* spriteColors;
+    const std::uint64_t* passes;
     void operator()(std::uint32_t& d, std::uint32_t value) const {
-        d = (d & maskColors[value]) | spriteColors[value];
+        const std::uint64_t both = passes[value];
+        d = (d & static_cast<std::uint32_t>(both)) | static_cast<std::uint32_t>(both >> 32);
     }
 };
 
@@ -323,18 +324,18 @@ int StretchDIBitsColorKey(HDC dc, int xDest, int yDest, int destWidth, int destH
 
     // The colour each pass would put down for every pixel value.
     const auto colorOf = [&](UINT value) { return value < source->colors.size() ? source->colors[value] : 0xFF000000u; };
-    std::array<std::uint32_t, 256> maskColors{};
-    std::array<std::uint32_t, 256> spriteColors{};
-    for (UINT value = 0; value < maskColors.size(); ++value) {
+    std::array<std::uint64_t, 256> passes{};
+    for (UINT value = 0; value < passes.size(); ++value) {
         const bool transparent = value == transparentValue;
-        maskColors[value] = colorOf(transparent ? whiteValue : blackValue);
-        spriteColors[value] = colorOf(transparent ? blackValue : value);
+        const std::uint64_t mask = colorOf(transparent ? whiteValue : blackValue);
+        const std::uint64_t sprite = colorOf(transparent ? blackValue : value);
+        passes[value] = mask | (sprite << 32);
     }
 
     const Mapping columns{xDest, destWidth, xSrc, srcWidth};
     const Mapping rows{yDest, destHeight, ySrc, srcHeight};
     DrawPlan plan;
     if (BuildPlan(dc->surface, *source, columns, rows, plan))
-        RenderIndexed(*source, plan, dc->surface, ColorKey{maskColors.data(), spriteColors.data()});
+        RenderIndexed(*source, plan, dc->surface, ColorKey{passes.data()});
     return srcHeight;
 }
