@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QListView>
+#include <QMouseEvent>
 #include <QTest>
 #include <QTreeView>
 
@@ -239,6 +240,19 @@ TEST_F(ListFixture, HitTestAndClicksInEveryArrangement) {
         ASSERT_EQ(clicks.size(), 2u);
         EXPECT_EQ(list->HitTest(clicks[0]), 1);
         EXPECT_EQ(list->HitTest(clicks[1]), -1);
+        // A double click, as the window system delivers it, is one click.
+        clicks.clear();
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, onSecond);
+        QMouseEvent doubleClick(QEvent::MouseButtonDblClick, onSecond, viewport->mapToGlobal(onSecond), Qt::LeftButton,
+                                Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &doubleClick);
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, onSecond);
+        EXPECT_EQ(clicks.size(), 1u);
+        // A press dragged off the items' area is no click.
+        clicks.clear();
+        QTest::mousePress(viewport, Qt::LeftButton, {}, onSecond);
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, QPoint(-20, -20));
+        EXPECT_TRUE(clicks.empty());
     }
     // With the header shown, a point on the header hits no item.
     list->ModifyStyle(LVS_TYPEMASK | LVS_NOCOLUMNHEADER, LVS_REPORT);

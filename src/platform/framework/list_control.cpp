@@ -202,7 +202,9 @@ CListCtrl::CListCtrl(QWidget* parent) : QWidget(parent) {
 }
 
 CListCtrl::~CListCtrl() {
-    // The views go before the items they show.
+    // The views go before the items they show, and tell this control nothing while they go.
+    report_->viewport()->removeEventFilter(this);
+    items_view_->viewport()->removeEventFilter(this);
     delete stack_;
     stack_ = nullptr;
     report_ = nullptr;
@@ -460,13 +462,18 @@ BOOL CListCtrl::SetSelectedItem(int item) {
 }
 
 bool CListCtrl::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::MouseButtonRelease &&
-        (watched == report_->viewport() || watched == items_view_->viewport())) {
+    if (event->type() == QEvent::MouseButtonDblClick) {
+        // The second click of a double click is not another click.
+        releaseEndsDoubleClick_ = true;
+    } else if (event->type() == QEvent::MouseButtonRelease) {
         auto* mouse = static_cast<QMouseEvent*>(event);
-        if (mouse->button() == Qt::LeftButton && click_) {
-            auto* viewport = static_cast<QWidget*>(watched);
-            click_(viewport->mapTo(this, mouse->position().toPoint()));
-        }
+        auto* viewport = static_cast<QWidget*>(watched);
+        const QPoint point = mouse->position().toPoint();
+        const bool secondOfDouble = releaseEndsDoubleClick_;
+        releaseEndsDoubleClick_ = false;
+        // A press dragged out of the items' area and released elsewhere is no click.
+        if (mouse->button() == Qt::LeftButton && click_ && !secondOfDouble && viewport->rect().contains(point))
+            click_(viewport->mapTo(this, point));
     }
     return QWidget::eventFilter(watched, event);
 }

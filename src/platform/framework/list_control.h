@@ -17,7 +17,8 @@
 // Notifications are plain handlers set by the owner:
 //   display info  (LVN_GETDISPINFO)  fill pszText for the requested item
 //   click         (NM_CLICK)         a left click anywhere on the items' area, with the point
-//                                    in the control's own coordinates (an empty area included)
+//                                    in the control's own coordinates (an empty area included);
+//                                    told when the button is released there, once per double click
 //   column click  (LVN_COLUMNCLICK)  a click on a column heading, with the column index
 #pragma once
 
@@ -197,4 +198,5 @@ private:
     QTreeView* report_ = nullptr;
     QListView* items_view_ = nullptr;
     bool publishScheduled_ = false;
+    bool releaseEndsDoubleClick_ = false;
 };
