@@ -103,6 +103,18 @@ TEST(DibGeometry, SourceOriginIsTheLowerLeftCorner) {
     EXPECT_EQ(dc.Pixel(1, 1), dib.Color(2, 1));
 }
 
+TEST(DibGeometry, OnlyTheScanLinesHandedOverAreDrawn) {
+    // The pixels handed over are memory rows 1 and 2 of a 2 x 4 picture (rows of 4 bytes).
+    DistinctDib dib(2, 4);
+    CMemoryDC dc(2, 4, RGB(1, 2, 3));
+    ASSERT_EQ(SetDIBitsToDevice(dc.GetSafeHdc(), 0, 0, 2, 4, 0, 0, 1, 2, dib.dib->Bits() + 4, dib.dib->Info(),
+                                DIB_RGB_COLORS),
+              2);
+    const std::uint32_t o = kBackground;
+    EXPECT_EQ(dc.Pixels(), (std::vector<std::uint32_t>{o, o, dib.Color(0, 2), dib.Color(1, 2), dib.Color(0, 1),
+                                                       dib.Color(1, 1), o, o}));
+}
+
 // Every edge of the surface and of the picture, 1:1 and stretched.
 const Geometry kGeometries[] = {
     {0, 0, 4, 3, 0, 0, 4, 3},       // fits
