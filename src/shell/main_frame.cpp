@@ -13,6 +13,7 @@
 #include "shell/settings.h"
 
 CMainFrame::CMainFrame() {
+    AddCommand(ID_VIEW_OPTIONS, [this] { OnOptions(); });
     AddCommand(ID_IMAGE_STRETCH, [this] { OnStretch(); });
     AddUpdate(ID_IMAGE_STRETCH, [this](CCmdUI* ui) { OnUpdateStretch(ui); });
     AddCommand(ID_IMAGE_SLIDESHOW, [this] { OnSlideShow(); });

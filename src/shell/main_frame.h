@@ -52,6 +52,8 @@ public:
     CFileView* GetFilePane() const;
 
 protected:
+    // Shows the options sheet; on OK stores the ten options and brings the panes up to date.
+    void OnOptions();
     void OnStretch();
     void OnUpdateStretch(CCmdUI* ui);
     void OnSlideShow();

@@ -18,6 +18,23 @@ constexpr int IDC_WEBSITE = 1000;
 constexpr int IDC_COMCTL = 1001;
 constexpr int IDC_EMAIL = 1002;
 
+// Pages of the options sheet and their controls.
+constexpr UINT IDD_FILES = 134;
+constexpr UINT IDD_VIEWS = 135;
+constexpr UINT IDD_DRIVES = 136;
+constexpr UINT IDD_SLIDES = 137;
+constexpr int IDC_JPG = 1006;
+constexpr int IDC_BMP = 1007;
+constexpr int IDC_GIF = 1008;
+constexpr int IDC_PNG = 1009;
+constexpr int IDC_REPORT = 1007;  // first of the default-format radio group
+constexpr int IDC_LIST = 1008;
+constexpr int IDC_FLOPPY = 1011;
+constexpr int IDC_LOCAL = 1012;
+constexpr int IDC_NETWORK = 1013;
+constexpr int IDC_REMOVABLE = 1014;
+constexpr int IDC_SECONDS = 1016;
+
 // The program's commands.
 constexpr UINT ID_IMAGE_STRETCH = 32775;
 constexpr UINT ID_VIEW_OPTIONS = 32776;
