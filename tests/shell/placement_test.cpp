@@ -104,22 +104,36 @@ TEST_F(PlacementTest, PositionIsClampedToTheScreenLessAnIconButNeverFromBelowNor
         {5000, 6000, 5300, 6200, QPoint(screen.width() - 32, screen.height() - 32)},
         // Negative positions stay as read.
         {-100, -50, 200, 250, QPoint(area.left() - 100, area.top() - 50)},
-        // Exactly at the limit (after the work-area offset).
+        // Exactly at the limit (after the work-area offset), with a size that is not clamped.
         {screen.width() - 32 - area.left(), 5, screen.width() + 100, 305,
          QPoint(screen.width() - 32, area.top() + 5)},
     };
+    ASSERT_NE(Start(), nullptr);
     for (const Case& c : cases) {
-        TearDown();
-        SetUp();
         WriteSettings({{"Status", "1"},
                        {"Left", std::to_string(c.left)},
                        {"Top", std::to_string(c.top)},
                        {"Right", std::to_string(c.right)},
                        {"Bottom", std::to_string(c.bottom)}});
-        ASSERT_NE(Start(), nullptr);
-        EXPECT_EQ(m_frame->geometry().topLeft(), c.expected) << c.left << "," << c.top;
-        EXPECT_EQ(m_frame->geometry().size(), QSize(c.right - c.left, c.bottom - c.top)) << c.left << "," << c.top;
+        // The creation parameters the frame asks for.
+        CREATESTRUCT cs;
+        ASSERT_TRUE(m_frame->PreCreateWindow(cs));
+        EXPECT_EQ(QPoint(cs.x, cs.y), c.expected) << c.left << "," << c.top;
+        EXPECT_EQ(QSize(cs.cx, cs.cy), QSize(c.right - c.left, c.bottom - c.top)) << c.left << "," << c.top;
+        EXPECT_FALSE(cs.style & FWS_ADDTOTITLE);
     }
+
+    // And a real window with the first case sits at the clamped corner.
+    TearDown();
+    SetUp();
+    const Case& far = cases[0];
+    WriteSettings({{"Status", "1"},
+                   {"Left", std::to_string(far.left)},
+                   {"Top", std::to_string(far.top)},
+                   {"Right", std::to_string(far.right)},
+                   {"Bottom", std::to_string(far.bottom)}});
+    ASSERT_NE(Start(), nullptr);
+    EXPECT_EQ(m_frame->geometry(), QRect(far.expected, QSize(300, 200)));
 }
 
 }  // namespace
