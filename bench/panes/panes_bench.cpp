@@ -23,6 +23,7 @@
 #include "panes/drive_view.h"
 #include "panes/file_view.h"
 #include "panes/image_view.h"
+#include "platform/kernel/folder_search.h"
 #include "panes_fixture.h"
 #include "platform/gdi/cdc.h"
 #include "shell/main_frame.h"
@@ -115,6 +116,36 @@ std::size_t ReaddirCount(const std::string& folder) {
 void BM_PlainReaddir100k(benchmark::State& state) {
     const std::string folder = Fixture::Get().files();
     for (auto _ : state) benchmark::DoNotOptimize(ReaddirCount(folder));
+}
+
+// The program's folder search over the same folder (sorted, folder test), for the breakdown.
+void BM_FolderSearch100k(benchmark::State& state) {
+    const std::string pattern = Fixture::Get().files() + "/*.*";
+    for (auto _ : state) {
+        WIN32_FIND_DATA data;
+        std::size_t count = 0;
+        HFIND search = FindFirstFile(pattern.c_str(), &data);
+        if (search != INVALID_HANDLE_VALUE) {
+            do ++count;
+            while (FindNextFile(search, &data));
+            FindClose(search);
+        }
+        benchmark::DoNotOptimize(count);
+    }
+}
+
+// The list's own listing of the folder (search, filter, records, items), without painting.
+void BM_ScanFolderOnly(benchmark::State& state) {
+    CFileView* list = TheBrowser().list();
+    const std::string files = Fixture::Get().files();
+    const std::string empty = Fixture::Get().empty();
+    for (auto _ : state) {
+        state.PauseTiming();
+        list->OnUpdate(nullptr, reinterpret_cast<LPARAM>(empty.c_str()), nullptr);
+        QApplication::processEvents();
+        state.ResumeTiming();
+        list->OnUpdate(nullptr, reinterpret_cast<LPARAM>(files.c_str()), nullptr);
+    }
 }
 
 // Tree selection of the 100,000-file folder to the list's first paint, in arrangement `style`.
@@ -236,6 +267,8 @@ void BM_ReadAndDrawInProcess(benchmark::State& state) {
 constexpr int kRepeat = 5;
 
 BENCHMARK(BM_PlainReaddir100k)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(kRepeat);
+BENCHMARK(BM_FolderSearch100k)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(kRepeat);
+BENCHMARK(BM_ScanFolderOnly)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(kRepeat);
 BENCHMARK_CAPTURE(BM_SelectToFirstPaint, report, LVS_REPORT)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(kRepeat);
 BENCHMARK_CAPTURE(BM_SelectToFirstPaint, list, LVS_LIST)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(kRepeat);
 BENCHMARK_CAPTURE(BM_SelectToFirstPaint, icon, LVS_ICON)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(kRepeat);
