@@ -131,6 +131,7 @@ short CLzwDecoder::Decode(int width, int& badCodeCount) {
     // time; one nearer the row's end goes through stringBuffer.
     BYTE* out = row;
     BYTE* rowEnd = row + width;
+    long room = width - 7;  // bytes after `out` that a string and its 7 spare bytes may use
 
     // The bit reader's state lives in locals in the loop; the members are brought up to date
     // around the slow refill.
@@ -177,18 +178,20 @@ short CLzwDecoder::Decode(int width, int& badCodeCount) {
     // Writes the string of `entry` at the current position; false when the picture has no
     // line left for it.
     auto emit = [&](const StringEntry& entry) -> bool {
-        const int length = entry.length;
-        if (length + 7 <= rowEnd - out) {
+        const long length = entry.length;
+        if (length <= room) {
             if (length <= 8)
                 Store8(out, entry.group);
             else
                 WriteString(out, entry);
             out += length;
+            room -= length;
             return true;
         }
         out = WriteAcrossRows(out, entry);
         if (!out) return false;
         rowEnd = writer.CurrentRow() + lineWidth;
+        room = rowEnd - out - 7;
         return true;
     };
 
