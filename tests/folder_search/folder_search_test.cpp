@@ -267,6 +267,11 @@ TEST(FolderSearch, ManyEntriesComeBackOnceInOrder) {
         folders += found[i].folder;
     }
     EXPECT_EQ(folders, kCount / 5);
+
+    // The next search, of a small folder, sees only its own entries.
+    fs::create_directory(temp / "img_0/only");
+    ASSERT_TRUE(SearchAll(temp / "img_0" + "/*.*", found));
+    EXPECT_EQ(Names(found), (std::vector<std::string>{".", "..", "only"}));
 }
 
 TEST(FolderHasSubfolder, AgreesWithTheFullSearch) {

@@ -1,6 +1,7 @@
 #include "platform/kernel/folder_search.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <dirent.h>
@@ -44,11 +45,27 @@ unsigned char SearchKey(unsigned char c) {
 
 constexpr std::size_t kKeyBytes = 16;
 
-std::uint64_t KeyPart(const char* name, std::size_t length, std::size_t from) {
-    std::uint64_t key = 0;
-    for (std::size_t i = from; i < from + 8; ++i)
-        key = (key << 8) | (i < length ? SearchKey(static_cast<unsigned char>(name[i])) : 0u);
-    return key;
+// Upper-cases the bytes 'a'..'z' of eight bytes at once; other bytes (0x80 and above included)
+// stay as they are.
+std::uint64_t UpperCaseAscii(std::uint64_t bytes) {
+    const std::uint64_t low7 = bytes & 0x7F7F7F7F7F7F7F7FULL;
+    const std::uint64_t atLeastA = low7 + 0x1F1F1F1F1F1F1F1FULL;  // bit 7 set from 0x61 up
+    const std::uint64_t aboveZ = low7 + 0x0505050505050505ULL;    // bit 7 set from 0x7B up
+    const std::uint64_t lower = atLeastA & ~aboveZ & ~bytes & 0x8080808080808080ULL;
+    return bytes - (lower >> 2);  // 0x80 >> 2 is the 0x20 between the cases
+}
+
+// The first 16 bytes of the sort key as two big-endian words, zero-padded.
+void KeyPrefix(const char* name, std::size_t length, std::uint64_t key[2]) {
+    unsigned char bytes[kKeyBytes] = {};
+    std::memcpy(bytes, name, std::min(length, kKeyBytes));
+    for (int part = 0; part < 2; ++part) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes + 8 * part, 8);
+        word = UpperCaseAscii(word);
+        if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap64(word);
+        key[part] = word;  // compared as a number, the first byte most significant
+    }
 }
 
 // Byte order after upper-casing 'a'..'z'; a name that is a prefix of another comes first.
@@ -113,8 +130,33 @@ void FillFindData(FolderSearch& search, const Entry& entry, WIN32_FIND_DATA* dat
     data->cFileName.assign(name, entry.length);
 }
 
+// The buffers of the last search that ended, kept for the next one: a large folder listed again
+// (or the next folder) then reuses memory that is already mapped instead of faulting in fresh
+// pages for every name. Only buffers up to kSpareBytes are kept.
+constexpr std::size_t kSpareBytes = std::size_t{16} << 20;
+
+struct SpareBuffers {
+    std::vector<char> arena;
+    std::vector<Entry> entries;
+};
+
+SpareBuffers& Spare() {
+    thread_local SpareBuffers spare;
+    return spare;
+}
+
 void CloseSearch(FolderSearch* search) {
     if (search->folder) ::closedir(search->folder);
+    SpareBuffers& spare = Spare();
+    if (search->arena.capacity() <= kSpareBytes && search->arena.capacity() > spare.arena.capacity()) {
+        search->arena.clear();
+        spare.arena.swap(search->arena);
+    }
+    if (search->entries.capacity() * sizeof(Entry) <= kSpareBytes &&
+        search->entries.capacity() > spare.entries.capacity()) {
+        search->entries.clear();
+        spare.entries.swap(search->entries);
+    }
     delete search;
 }
 
@@ -136,6 +178,8 @@ HFIND FindFirstFile(const char* pattern, WIN32_FIND_DATA* data) {
     }
     auto* search = new FolderSearch;
     search->folder = folder;
+    search->arena.swap(Spare().arena);
+    search->entries.swap(Spare().entries);
 
     // "." and ".." lead whatever the file system returns; they always exist for a readable
     // folder, so they are given even when the folder does not list them.
@@ -161,8 +205,9 @@ HFIND FindFirstFile(const char* pattern, WIN32_FIND_DATA* data) {
         std::size_t length = std::strlen(name);
         std::size_t offset = search->arena.size();
         search->arena.insert(search->arena.end(), name, name + length + 1);
-        search->entries.push_back({{KeyPart(name, length, 0), KeyPart(name, length, 8)}, offset, static_cast<std::uint32_t>(length),
-                                   TypeFromDirent(entry->d_type)});
+        Entry added{{0, 0}, offset, static_cast<std::uint32_t>(length), TypeFromDirent(entry->d_type)};
+        KeyPrefix(name, length, added.key);
+        search->entries.push_back(added);
     }
     const char* arena = search->arena.data();
     std::sort(search->entries.begin() + static_cast<std::ptrdiff_t>(sortFrom), search->entries.end(),
