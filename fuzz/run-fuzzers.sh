@@ -54,7 +54,7 @@ for target in "${targets[@]}"; do
       -max_len=65536 -fork=1 -ignore_timeouts=1 -ignore_ooms=0 -ignore_crashes=0 \
       -artifact_prefix="$regressions/" -print_final_stats=1 \
       >"$log" 2>&1; then
-    echo "fuzz_$target stopped on a finding: see $log and $regressions/"
+    echo "fuzz_$target ended on a finding or with saved timeouts: see $log and $regressions/"
     status=1
   fi
   grep -E '^#[0-9]+: ' "$log" | tail -n 1 || true
