@@ -1,6 +1,9 @@
 // Start-up: the title, and a file named on the command line opened as the document (a file
 // that cannot be opened ends the start with a message naming it).
+#include <QApplication>
 #include <QFile>
+#include <QFileDialog>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <sys/stat.h>
 
@@ -52,6 +55,35 @@ TEST_F(StartTest, FileThatCannotBeOpenedEndsTheStartWithAMessage) {
         ASSERT_EQ(s_messages.size(), 1u) << path;
         EXPECT_EQ(s_messages[0].text, "Cannot open \"" + path + "\": " + reason + ".");
     }
+}
+
+TEST_F(StartTest, NewAndOpenKeepTheTitleAndReadNothing) {
+    QTemporaryDir folder;
+    const QString path = folder.filePath("chosen.gif");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("not a picture");
+    file.close();
+    ASSERT_NE(Start(), nullptr);
+    CDocument* document = m_frame->GetImagePane()->GetDocument();
+
+    // Ctrl+O: the file chosen in the dialog becomes the document.
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialog->selectFile(path);
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    EXPECT_TRUE(m_frame->ExecuteCommand(ID_FILE_OPEN));
+    EXPECT_EQ(document->GetPathName(), path.toStdString());
+    EXPECT_EQ(m_frame->windowTitle(), "Quillane32");
+
+    // Ctrl+N: a fresh document, the same window.
+    EXPECT_TRUE(m_frame->ExecuteCommand(ID_FILE_NEW));
+    EXPECT_EQ(document->GetPathName(), "");
+    EXPECT_EQ(m_app->m_pMainWnd, m_frame);
+    EXPECT_EQ(m_frame->windowTitle(), "Quillane32");
+    EXPECT_TRUE(s_messages.empty());
 }
 
 TEST_F(StartTest, OptionsBeforeTheFileAreSkipped) {
