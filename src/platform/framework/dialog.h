@@ -44,7 +44,6 @@ protected:
 private:
     UINT m_nTemplateId;
     bool m_bCreated = false;
-    bool m_bClosing = false;
     std::map<int, QWidget*> m_controls;
     std::vector<std::vector<QWidget*>> m_radioGroups;
     int m_baseX = 6;
