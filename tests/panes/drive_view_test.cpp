@@ -111,8 +111,16 @@ TEST_F(DriveKindsTest, MediaDrivesGetAPlaceholderUnreadOthersAreProbed) {
             EXPECT_FALSE(tree.Expand(item, TVE_EXPAND));
             EXPECT_FALSE(tree.IsExpanded(item));
             EXPECT_EQ(Children(tree, item), Names{""});
+            // Selecting it still sends its path; the list then lists nothing.
+            tree.SelectItem(item);
+            browser.Settle();
+            EXPECT_EQ(browser.spy().paths.back(), text);
+            EXPECT_TRUE(ListedNames(browser.list()).empty());
         }
     }
+    // Buttons, lines, lines at the root and the selection always shown.
+    EXPECT_EQ(browser.tree()->GetStyle() & 0x27u, 0x27u);
+    EXPECT_EQ(tree.GetStyle() & 0x27u, 0x27u);
 }
 
 class DriveTreeTest : public ::testing::Test {

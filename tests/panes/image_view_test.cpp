@@ -116,6 +116,9 @@ TEST_F(ImageViewTest, OnlyKnownExtensionsOpenAndEveryCallDropsThePicture) {
 
 TEST_F(ImageViewTest, EmptyPaneIsWhiteInsideItsOutline) {
     ASSERT_EQ(view->GetImage(), nullptr);
+    // The initial update's scroll sizes; painting an empty pane leaves them.
+    EXPECT_EQ(view->GetTotalSize().cx, 100);
+    EXPECT_EQ(view->GetTotalSize().cy, 100);
     const QImage shown = Paint();
     const RECT client = Client();
     ASSERT_GT(client.right, 4);
