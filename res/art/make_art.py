@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Draws the program's own artwork (toolbar strip 128, application icon 128) as PNG files.
+"""Draws the program's own artwork (toolbar strip 128, application icon 128) as PNG files, and
+the application icon at the desktop's theme sizes (res/desktop/icons/<size>.png).
 
 Run from anywhere: python3 res/art/make_art.py. Needs nothing beyond the standard library.
 """
@@ -177,3 +178,5 @@ def application_icon(size=48):
 if __name__ == "__main__":
     toolbar_strip().save(os.path.join(RES, "bitmaps", "128.png"))
     application_icon(48).save(os.path.join(RES, "icons", "128.png"))
+    for theme_size in (16, 32, 48, 128):
+        application_icon(theme_size).save(os.path.join(RES, "desktop", "icons", "%d.png" % theme_size))
