@@ -3,6 +3,8 @@
 #include <cstring>
 #include <type_traits>
 
+#include <jerror.h>  // the message codes of the library's warnings
+
 #include "image/row_iterator.h"
 #include "platform/kernel/file.h"
 #include "platform/kernel/memory.h"
@@ -12,15 +14,43 @@ static_assert(std::is_trivially_destructible_v<CImageRowIterator>);
 static_assert(std::is_trivially_destructible_v<JpegErrorManager>);
 static_assert(std::is_trivially_destructible_v<jpeg_decompress_struct>);
 
+namespace {
+// setjmp results: a library error, or the end of the data of a single-scan file.
+constexpr int kLibraryError = 1;
+constexpr int kEndOfData = 2;
+}  // namespace
+
 void JpegErrorExit(j_common_ptr info) {
     char message[JMSG_LENGTH_MAX];
     (*info->err->format_message)(info, message);
-    std::longjmp(reinterpret_cast<JpegErrorManager*>(info->err)->jumpBuffer, 1);
+    std::longjmp(reinterpret_cast<JpegErrorManager*>(info->err)->jumpBuffer, kLibraryError);
 }
 
 namespace {
 
 constexpr int kQuantisedColors = 128;
+
+// Warnings pass on to the library's handler. When the data of a picture ends early the
+// library makes up every remaining row from nothing, at the cost of the whole size the header
+// claims (seconds and gigabytes for a few hundred bytes). For a file of one scan nothing after
+// that point can come from the file, so decoding stops once a row needs data that is not
+// there: the entropy decoder has run into a marker other than a restart (the end of the image,
+// or the end the library makes up for a file cut short). A file that merely lacks its end
+// marker has all its data and is not stopped. Arithmetic decoding runs into markers without a
+// word, so for it the end of the file is the point.
+void JpegEmitMessage(j_common_ptr info, int level) {
+    auto* errors = reinterpret_cast<JpegErrorManager*>(info->err);
+    if (level < 0 && errors->stopAtEndOfData) {
+        const auto* decompress = reinterpret_cast<j_decompress_ptr>(info);
+        const int code = errors->pub.msg_code;
+        const bool restart = decompress->unread_marker >= 0xD0 && decompress->unread_marker <= 0xD7;
+        if ((code == JWRN_HIT_MARKER && !restart) || (code == JWRN_JPEG_EOF && decompress->arith_code))
+            std::longjmp(errors->jumpBuffer, kEndOfData);
+    }
+    errors->libraryEmitMessage(info, level);
+}
+
+enum class DecodeResult { Failed, Decoded, CutBeforeTheRows };
 
 enum class JpegOutput {
     Unsupported,
@@ -69,16 +99,22 @@ void CmykRowToBgr(const JSAMPLE* cmyk, BYTE* bgr, JDIMENSION width, bool inverte
 }
 
 // The whole libjpeg exchange for one open stream. The jump point lives here, in a frame whose
-// locals are all plain data; every exit destroys the decompression object.
-BOOL DecodeJpegStream(CImageImpl& image, std::FILE* file) {
+// locals are all plain data; every exit destroys the decompression object. `twoPass` chooses
+// the colour quantiser's two passes (the library's default) or its single pass.
+DecodeResult DecodeJpegStream(CImageImpl& image, std::FILE* file, bool twoPass) {
     jpeg_decompress_struct info;
     JpegErrorManager errors;
     std::memset(&info, 0, sizeof info);
     info.err = jpeg_std_error(&errors.pub);
     errors.pub.error_exit = JpegErrorExit;
-    if (setjmp(errors.jumpBuffer)) {
+    errors.libraryEmitMessage = errors.pub.emit_message;
+    errors.pub.emit_message = JpegEmitMessage;
+    volatile bool rowsStarted = false;
+    if (const int jumped = setjmp(errors.jumpBuffer)) {
         jpeg_destroy_decompress(&info);
-        return FALSE;
+        if (jumped != kEndOfData) return DecodeResult::Failed;
+        // The rows stored so far stay; the rest of the picture stays zero.
+        return rowsStarted ? DecodeResult::Decoded : DecodeResult::CutBeforeTheRows;
     }
     jpeg_create_decompress(&info);
     // Whole-picture buffers (two-pass quantisation, progressive coefficients) obey the same
@@ -90,14 +126,16 @@ BOOL DecodeJpegStream(CImageImpl& image, std::FILE* file) {
     const JpegOutput output = ChooseOutput(info);
     if (output == JpegOutput::Unsupported) {
         jpeg_destroy_decompress(&info);
-        return FALSE;
+        return DecodeResult::Failed;
     }
+    if (output == JpegOutput::Quantised) info.two_pass_quantize = twoPass;
+    errors.stopAtEndOfData = !jpeg_has_multiple_scans(&info);
     // The block is made before any decoding: a picture too large for memory costs nothing more.
     image.Create(static_cast<int>(info.image_width), static_cast<int>(info.image_height),
                  output == JpegOutput::Cmyk ? 24 : 8, -1);
     if (!image.GetDib()) {
         jpeg_destroy_decompress(&info);
-        return FALSE;
+        return DecodeResult::Failed;
     }
 
     jpeg_start_decompress(&info);
@@ -115,6 +153,7 @@ BOOL DecodeJpegStream(CImageImpl& image, std::FILE* file) {
 
     CImageRowIterator rows(&image);
     rows.Begin();
+    rowsStarted = true;
     while (info.output_scanline < info.output_height) {
         JSAMPROW target = cmykRow ? cmykRow[0] : rows.GetRowPointer();
         if (jpeg_read_scanlines(&info, &target, 1) != 1) break;
@@ -124,7 +163,7 @@ BOOL DecodeJpegStream(CImageImpl& image, std::FILE* file) {
     // Fewer rows than promised is an error of the library's own (too little data).
     jpeg_finish_decompress(&info);
     jpeg_destroy_decompress(&info);
-    return TRUE;
+    return DecodeResult::Decoded;
 }
 
 }  // namespace
@@ -133,7 +172,11 @@ BOOL CJpegImpl::Read(const std::string& path) {
     if (!path.empty()) filePath = path;
     std::FILE* file = OpenPictureStream(filePath.c_str());
     if (!file) return FALSE;
-    const BOOL decoded = DecodeJpegStream(*this, file);
+    DecodeResult result = DecodeJpegStream(*this, file, true);
+    // A one-scan colour file that ends within the quantiser's first pass, which runs over the
+    // whole picture before any row comes out: read again with the single pass, up to the cut.
+    if (result == DecodeResult::CutBeforeTheRows && std::fseek(file, 0, SEEK_SET) == 0)
+        result = DecodeJpegStream(*this, file, false);
     std::fclose(file);
-    return decoded;
+    return result != DecodeResult::Failed;
 }

@@ -178,6 +178,36 @@ TEST(CutBmpTest, KeepsTheBytesItHoldsAndZeroesTheRest) {
     }
 }
 
+// A one-scan JPEG whose frame header claims a far larger picture than its data covers: the
+// rows the data holds are decoded, the rows past its end are not made up (they stay zero)
+// and cost nothing, so that a few kilobytes cannot keep the reader busy for seconds.
+TEST(ClaimedSizeTest, JpegRowsPastTheEndOfTheDataStayZero) {
+    std::vector<char> bytes = ReadWhole(fs::path(QUILL_CORPORA) / "jpeg-libjpeg-turbo/testorig.jpg");
+    std::size_t frame = 0;  // the baseline frame header: FF C0, length, precision, height, width
+    for (std::size_t i = 0; i + 9 < bytes.size() && !frame; ++i)
+        if (static_cast<BYTE>(bytes[i]) == 0xFF && static_cast<BYTE>(bytes[i + 1]) == 0xC0) frame = i;
+    ASSERT_NE(frame, 0u);
+    constexpr int kWidth = 227;     // as the data has it
+    constexpr int kClaimed = 4000;  // rows claimed; the data covers 149
+    bytes[frame + 5] = static_cast<char>(kClaimed >> 8);
+    bytes[frame + 6] = static_cast<char>(kClaimed & 0xFF);
+
+    CutFolder folder;
+    for (bool cut : {false, true}) {
+        const std::size_t size = cut ? bytes.size() * 6 / 10 : bytes.size();
+        CJpegImpl image(folder.Write(bytes, size, "claim.jpg"));
+        ASSERT_TRUE(image.Read("")) << (cut ? "cut" : "whole");
+        ASSERT_EQ(image.GetWidth(), kWidth);
+        ASSERT_EQ(image.GetHeight(), kClaimed);
+        // Memory row height - 1 is the picture's top row: it comes from the data and holds
+        // more than one colour; the bottom row (memory row 0) lies far past the data.
+        const BYTE* top = image.GetBits() + static_cast<std::size_t>(kClaimed - 1) * image.GetRowBytes();
+        EXPECT_FALSE(std::all_of(top, top + kWidth, [&](BYTE b) { return b == top[0]; }));
+        const BYTE* bottom = image.GetBits();
+        EXPECT_TRUE(std::all_of(bottom, bottom + kWidth, [](BYTE b) { return b == 0; }));
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Pictures, CutFileTest,
     ::testing::Values(
