@@ -32,19 +32,24 @@ constexpr int kQuantisedColors = 128;
 
 // Warnings pass on to the library's handler. When the data of a picture ends early the
 // library makes up every remaining row from nothing, at the cost of the whole size the header
-// claims (seconds and gigabytes for a few hundred bytes). For a file of one scan nothing after
-// that point can come from the file, so decoding stops once a row needs data that is not
-// there: the entropy decoder has run into a marker other than a restart (the end of the image,
-// or the end the library makes up for a file cut short). A file that merely lacks its end
-// marker has all its data and is not stopped. Arithmetic decoding runs into markers without a
-// word, so for it the end of the file is the point.
+// claims (seconds and gigabytes for a few hundred bytes). Decoding therefore stops once the
+// first scan needs data that is not there: the entropy decoder has run into a marker other
+// than a restart (the end of the image, the next scan's tables, or the end the library makes
+// up for a file cut short). Nothing of the picture past that point is in the file: in a file of
+// one scan the first scan is all there is, and the later scans of a progressive file only
+// refine what the first one laid down. A file that merely lacks its end marker has all its
+// data and is not stopped; a progressive file cut in a later scan has its whole picture and
+// is decoded whole. Arithmetic decoding runs into markers without a word, so for it the end
+// of the file is the point.
 void JpegEmitMessage(j_common_ptr info, int level) {
     auto* errors = reinterpret_cast<JpegErrorManager*>(info->err);
     if (level < 0 && errors->stopAtEndOfData) {
         const auto* decompress = reinterpret_cast<j_decompress_ptr>(info);
         const int code = errors->pub.msg_code;
         const bool restart = decompress->unread_marker >= 0xD0 && decompress->unread_marker <= 0xD7;
-        if ((code == JWRN_HIT_MARKER && !restart) || (code == JWRN_JPEG_EOF && decompress->arith_code))
+        const bool firstScan = decompress->input_scan_number <= 1;
+        if ((code == JWRN_HIT_MARKER && !restart && firstScan) ||
+            (code == JWRN_JPEG_EOF && decompress->arith_code && firstScan))
             std::longjmp(errors->jumpBuffer, kEndOfData);
     }
     errors->libraryEmitMessage(info, level);
@@ -110,11 +115,14 @@ DecodeResult DecodeJpegStream(CImageImpl& image, std::FILE* file, bool twoPass) 
     errors.libraryEmitMessage = errors.pub.emit_message;
     errors.pub.emit_message = JpegEmitMessage;
     volatile bool rowsStarted = false;
+    volatile bool multipleScans = false;
     if (const int jumped = setjmp(errors.jumpBuffer)) {
         jpeg_destroy_decompress(&info);
         if (jumped != kEndOfData) return DecodeResult::Failed;
         // The rows stored so far stay; the rest of the picture stays zero.
-        return rowsStarted ? DecodeResult::Decoded : DecodeResult::CutBeforeTheRows;
+        // A file of several scans is absorbed whole before any row: its rows, even decoded
+        // again, would all lie past the cut.
+        return rowsStarted || multipleScans ? DecodeResult::Decoded : DecodeResult::CutBeforeTheRows;
     }
     jpeg_create_decompress(&info);
     // Whole-picture buffers (two-pass quantisation, progressive coefficients) obey the same
@@ -129,7 +137,8 @@ DecodeResult DecodeJpegStream(CImageImpl& image, std::FILE* file, bool twoPass) 
         return DecodeResult::Failed;
     }
     if (output == JpegOutput::Quantised) info.two_pass_quantize = twoPass;
-    errors.stopAtEndOfData = !jpeg_has_multiple_scans(&info);
+    multipleScans = jpeg_has_multiple_scans(&info);
+    errors.stopAtEndOfData = true;
     // The block is made before any decoding: a picture too large for memory costs nothing more.
     image.Create(static_cast<int>(info.image_width), static_cast<int>(info.image_height),
                  output == JpegOutput::Cmyk ? 24 : 8, -1);
