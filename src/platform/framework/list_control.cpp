@@ -1,5 +1,7 @@
 #include "platform/framework/list_control.h"
 
+#include "platform/framework/resources.h"
+
 #include <QAbstractListModel>
 #include <QFile>
 #include <QHeaderView>
@@ -117,9 +119,9 @@ public:
         for (int i = 0; i < count; ++i) {
             QIcon icon;
             if (owner_->smallImages_ && i < owner_->smallImages_->GetImageCount())
-                icon.addPixmap(owner_->smallImages_->GetImage(i));
+                AddPixelArt(icon, owner_->smallImages_->GetImage(i));
             if (owner_->largeImages_ && i < owner_->largeImages_->GetImageCount())
-                icon.addPixmap(owner_->largeImages_->GetImage(i));
+                AddPixelArt(icon, owner_->largeImages_->GetImage(i));
             icons.push_back(icon);
         }
         iconsStale = false;

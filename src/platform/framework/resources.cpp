@@ -48,6 +48,22 @@ QImage LoadResourceBitmap(UINT id) {
     return QImage(QStringLiteral(":/res/bitmaps/%1.png").arg(id));
 }
 
+void AddPixelArt(QIcon& icon, const QPixmap& art) {
+    if (art.isNull()) return;
+    icon.addPixmap(art);
+    for (int ratio = 2; ratio <= 3; ++ratio) {
+        QPixmap enlarged = art.scaled(art.size() * ratio, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        enlarged.setDevicePixelRatio(ratio);
+        icon.addPixmap(enlarged);
+    }
+}
+
+QIcon PixelArtIcon(const QPixmap& art) {
+    QIcon icon;
+    AddPixelArt(icon, art);
+    return icon;
+}
+
 QIcon LoadResourceIcon(UINT id) {
     const QString path = QStringLiteral(":/res/icons/%1.png").arg(id);
     return QFile::exists(path) ? QIcon(path) : QIcon();

@@ -19,6 +19,12 @@ QString ResourceStringField(UINT id, int index);
 QImage LoadResourceBitmap(UINT id);  // :/res/bitmaps/<id>.png
 QIcon LoadResourceIcon(UINT id);     // :/res/icons/<id>.png
 
+// Adds pixel artwork to an icon at its own size and enlarged two and three times by whole
+// pixels, each marked with its device pixel ratio: on a doubled screen every art pixel covers
+// exactly 2 by 2 device pixels and stays sharp instead of being blurred by smooth scaling.
+void AddPixelArt(QIcon& icon, const QPixmap& art);
+QIcon PixelArtIcon(const QPixmap& art);
+
 struct MenuResourceItem {
     QString text;  // with its '&' mnemonic; empty for a separator
     UINT id = 0;   // command number; 0 for a popup or a separator

@@ -3,6 +3,7 @@
 #include <QResizeEvent>
 #include <QWheelEvent>
 #include <algorithm>
+#include <cmath>
 
 CScrollView::CScrollView() : m_horizontal(Qt::Horizontal, this), m_vertical(Qt::Vertical, this) {
     m_horizontal.hide();
@@ -42,37 +43,44 @@ void CScrollView::ScrollToPosition(POINT position) {
     m_vertical.setValue(position.y);
 }
 
+int CScrollView::ToClient(int logical) const {
+    return static_cast<int>(std::lround(logical * ClientPixelRatio()));
+}
+
 void CScrollView::GetClientRect(RECT* rect) const {
     if (!rect) return;
     int clientWidth = width();
     int clientHeight = height();
     if (!m_vertical.isHidden()) clientWidth -= m_vertical.sizeHint().width();
     if (!m_horizontal.isHidden()) clientHeight -= m_horizontal.sizeHint().height();
-    *rect = RECT{0, 0, std::max(clientWidth, 0), std::max(clientHeight, 0)};
+    *rect = RECT{0, 0, ToClient(std::max(clientWidth, 0)), ToClient(std::max(clientHeight, 0))};
 }
 
 void CScrollView::UpdateBars() {
-    // A bar shows where the total exceeds the room left beside the other bar.
+    // A bar shows where the total exceeds the room left beside the other bar. The bars are
+    // placed in the widget's pixels; the total and the ranges count client (device) pixels.
     const int barWidth = m_vertical.sizeHint().width();
     const int barHeight = m_horizontal.sizeHint().height();
     const int fullWidth = width();
     const int fullHeight = height();
-    bool needHorizontal = m_totalSize.cx > fullWidth;
-    bool needVertical = m_totalSize.cy > fullHeight;
-    if (needHorizontal && !needVertical) needVertical = m_totalSize.cy > fullHeight - barHeight;
-    if (needVertical && !needHorizontal) needHorizontal = m_totalSize.cx > fullWidth - barWidth;
+    bool needHorizontal = m_totalSize.cx > ToClient(fullWidth);
+    bool needVertical = m_totalSize.cy > ToClient(fullHeight);
+    if (needHorizontal && !needVertical) needVertical = m_totalSize.cy > ToClient(fullHeight - barHeight);
+    if (needVertical && !needHorizontal) needHorizontal = m_totalSize.cx > ToClient(fullWidth - barWidth);
     const int clientWidth = std::max(fullWidth - (needVertical ? barWidth : 0), 0);
     const int clientHeight = std::max(fullHeight - (needHorizontal ? barHeight : 0), 0);
+    const int clientPixelsWide = ToClient(clientWidth);
+    const int clientPixelsHigh = ToClient(clientHeight);
 
     m_updatingBars = true;
     const bool visibilityChanged =
         m_horizontal.isHidden() == needHorizontal || m_vertical.isHidden() == needVertical;
     m_horizontal.setGeometry(0, clientHeight, clientWidth, barHeight);
     m_vertical.setGeometry(clientWidth, 0, barWidth, clientHeight);
-    m_horizontal.setRange(0, needHorizontal ? m_totalSize.cx - clientWidth : 0);
-    m_vertical.setRange(0, needVertical ? m_totalSize.cy - clientHeight : 0);
-    m_horizontal.setPageStep(std::max(clientWidth, 1));
-    m_vertical.setPageStep(std::max(clientHeight, 1));
+    m_horizontal.setRange(0, needHorizontal ? m_totalSize.cx - clientPixelsWide : 0);
+    m_vertical.setRange(0, needVertical ? m_totalSize.cy - clientPixelsHigh : 0);
+    m_horizontal.setPageStep(std::max(clientPixelsWide, 1));
+    m_vertical.setPageStep(std::max(clientPixelsHigh, 1));
     m_horizontal.setSingleStep(std::max<int>(m_lineSize.cx, 1));
     m_vertical.setSingleStep(std::max<int>(m_lineSize.cy, 1));
     if (!needHorizontal) m_horizontal.setValue(0);
@@ -87,6 +95,13 @@ void CScrollView::UpdateBars() {
         OnSize(0, client.right, client.bottom);
     }
     Invalidate(TRUE);
+}
+
+bool CScrollView::event(QEvent* event) {
+    const bool handled = CView::event(event);
+    // Moved to a screen of another pixel ratio: the same widget size is another device size.
+    if (event->type() == QEvent::ScreenChangeInternal) UpdateBars();
+    return handled;
 }
 
 void CScrollView::resizeEvent(QResizeEvent* event) {

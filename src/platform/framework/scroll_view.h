@@ -1,5 +1,8 @@
 // A view that scrolls over a total size given in pixels: scroll bars show where the total
 // exceeds the client area. Drawing stays in client coordinates; the view reads the position.
+// Its pixels are device pixels: on a screen of device pixel ratio 2 the client area, the total
+// size, the scroll position and pointer positions all count device pixels, so a picture drawn
+// pixel for pixel stays sharp and its arithmetic stays exact.
 #pragma once
 
 #include <QScrollBar>
@@ -23,13 +26,17 @@ public:
     SIZE GetTotalSize() const { return m_totalSize; }
 
     void GetClientRect(RECT* rect) const override;
+    qreal ClientPixelRatio() const override { return devicePixelRatioF(); }
 
 protected:
+    bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
 
 private:
     void UpdateBars();
+    // A length in the widget's pixels as device pixels.
+    int ToClient(int logical) const;
 
     QScrollBar m_horizontal;
     QScrollBar m_vertical;

@@ -40,7 +40,7 @@ BOOL CToolBar::LoadToolBar(UINT id) {
         QAction* action = m_pFrame->GetCommandAction(command);
         const int x = picture * resource.width;
         if (x + resource.width <= strip.width())
-            action->setIcon(QIcon(QPixmap::fromImage(strip.copy(x, 0, resource.width, resource.height))));
+            action->setIcon(PixelArtIcon(QPixmap::fromImage(strip.copy(x, 0, resource.width, resource.height))));
         ++picture;
         addAction(action);
     }

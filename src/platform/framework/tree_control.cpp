@@ -1,5 +1,7 @@
 #include "platform/framework/tree_control.h"
 
+#include "platform/framework/resources.h"
+
 #include <QAbstractItemModel>
 #include <QFile>
 #include <QIcon>
@@ -94,7 +96,7 @@ public:
         if (role == Qt::DecorationRole) {
             int image = node == owner_->selected_ ? node->selectedImage : node->image;
             if (!owner_->images_ || image < 0 || image >= owner_->images_->GetImageCount()) return {};
-            return QIcon(owner_->images_->GetImage(image));
+            return PixelArtIcon(owner_->images_->GetImage(image));
         }
         return {};
     }

@@ -3,6 +3,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
+#include <cmath>
 
 #include "platform/framework/frame.h"
 
@@ -98,7 +101,13 @@ void CView::InvalidateRect(const RECT* rect, BOOL) {
         update();
         return;
     }
-    update(QRect(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top));
+    // Client units to the widget's pixels, rounded outwards so every touched pixel repaints.
+    const qreal ratio = ClientPixelRatio();
+    const int left = static_cast<int>(std::floor(rect->left / ratio));
+    const int top = static_cast<int>(std::floor(rect->top / ratio));
+    const int right = static_cast<int>(std::ceil(rect->right / ratio));
+    const int bottom = static_cast<int>(std::ceil(rect->bottom / ratio));
+    update(QRect(left, top, right - left, bottom - top));
 }
 
 void CView::UpdateWindow() { repaint(); }
@@ -132,6 +141,8 @@ void CView::PaintClientArea() {
         m_surface = QImage(width, height, QImage::Format_RGB32);
         if (m_surface.isNull()) return;
     }
+    // A surface in device pixels goes on screen one surface pixel per device pixel.
+    m_surface.setDevicePixelRatio(ClientPixelRatio());
     m_surface.fill(Qt::white);
 
     Surface surface;
@@ -147,6 +158,14 @@ void CView::PaintClientArea() {
 
     QPainter painter(this);
     painter.drawImage(0, 0, m_surface);
+    if (hasFocus()) {
+        // The pane that takes the keys says so, as every other control does (Qt repaints a
+        // widget whenever it gains or loses the focus).
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        focus.rect = rect();
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
+    }
 }
 
 void CView::resizeEvent(QResizeEvent* event) {
@@ -157,8 +176,10 @@ void CView::resizeEvent(QResizeEvent* event) {
 }
 
 void CView::mouseMoveEvent(QMouseEvent* event) {
-    const QPoint position = event->position().toPoint();
-    OnMouseMove(PointerFlags(event), POINT{position.x(), position.y()});
+    // The client pixel under the pointer: the one whose square holds the position.
+    const QPointF position = event->position() * ClientPixelRatio();
+    OnMouseMove(PointerFlags(event), POINT{static_cast<LONG>(std::floor(position.x())),
+                                           static_cast<LONG>(std::floor(position.y()))});
 }
 
 void CView::mousePressEvent(QMouseEvent* event) {

@@ -71,6 +71,11 @@ public:
 
     // The client area, from (0, 0); a scroll view leaves out its scroll bars.
     virtual void GetClientRect(RECT* rect) const;
+    // Client units per pixel of the widget's geometry: 1 for most views, whose client
+    // coordinates are the widget's. A view that draws pictures pixel for pixel works in device
+    // pixels instead and answers the screen's device pixel ratio (2 on a doubled screen), so
+    // its drawing surface, client area and pointer positions are all in device pixels.
+    virtual qreal ClientPixelRatio() const { return 1.0; }
     void Invalidate(BOOL erase = TRUE);
     void InvalidateRect(const RECT* rect, BOOL erase = TRUE);  // null: the whole client area
     void UpdateWindow();  // paints pending invalid areas now
