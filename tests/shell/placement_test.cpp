@@ -90,7 +90,10 @@ INSTANTIATE_TEST_SUITE_P(EachEntry, IgnoredPlacementTest,
                                            std::pair<const char*, const char*>{"Bottom", nullptr},
                                            std::pair<const char*, const char*>{"Bottom", "-1"},
                                            std::pair<const char*, const char*>{"Right", nullptr},
-                                           std::pair<const char*, const char*>{"Right", "-1"}));
+                                           std::pair<const char*, const char*>{"Right", "-1"}),
+                         [](const auto& info) {
+                             return std::string(info.param.first) + (info.param.second ? "_minus_one" : "_absent");
+                         });
 
 TEST_F(PlacementTest, PositionIsClampedToTheScreenLessAnIconButNeverFromBelowNorInSize) {
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
