@@ -1,11 +1,36 @@
 #include "platform/framework/property_sheet.h"
 
+#include <algorithm>
+
+#include <QAbstractButton>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLayout>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+namespace {
+
+// Static texts wrap at their width, as left-aligned static controls do. Where this font or
+// style needs more room than the template gives (a wider check mark, a wider word), a button
+// or a text grows to the right so that its text shows whole; its place stays.
+void KeepTextsWhole(QWidget* page) {
+    for (QLabel* label : page->findChildren<QLabel*>()) {
+        if (label->text().isEmpty()) continue;
+        label->setWordWrap(true);
+        int longestWord = 0;
+        for (const QString& word : label->text().split(QLatin1Char(' ')))
+            longestWord = std::max(longestWord, label->fontMetrics().horizontalAdvance(word) + 1);
+        if (longestWord > label->width()) label->resize(longestWord, label->height());
+    }
+    for (QAbstractButton* button : page->findChildren<QAbstractButton*>()) {
+        const int needed = button->sizeHint().width();
+        if (needed > button->width()) button->resize(needed, button->height());
+    }
+}
+
+}  // namespace
 
 CPropertyPage::CPropertyPage(UINT templateId) : CDialog(templateId, nullptr) {
     // A page lives inside the sheet's tabs, never as a window of its own.
@@ -63,11 +88,10 @@ void CPropertySheet::AddPage(CPropertyPage* page) {
     // The controls exist from the start so that the sheet takes its full size; the members
     // reach them only when the page is first shown.
     page->CreateControls();
-    // Static texts wrap at their width, as left-aligned static controls do.
-    for (QLabel* label : page->findChildren<QLabel*>()) label->setWordWrap(true);
     m_bSwitching = true;
     m_tabs->addTab(page, page->GetCaption());
     m_bSwitching = false;
+    KeepTextsWhole(page);
     m_pages.push_back(page);
     // A page destroyed before the sheet leaves no dangling pointer behind.
     QObject::connect(page, &QObject::destroyed, this, [this, page] {

@@ -58,8 +58,9 @@ public:
     QTabWidget* GetTabControl() const { return m_tabs; }
     QDialogButtonBox* GetButtons() const { return m_buttons; }
 
-protected:
+    // OK: the current page gives its values back, then every page shown gets OnOK.
     void accept() override;
+    // Cancel, Escape, the close box: every page shown gets OnCancel.
     void reject() override;
 
 private:
