@@ -1,0 +1,170 @@
+// A confirmed sheet: all ten entries written, the fields reloaded, and the three panes told
+// in turn; each pane then does only what its own change asks for.
+#include <QCheckBox>
+#include <QSlider>
+#include <QTest>
+
+#include "options_fixture.h"
+#include "panes/drive_view.h"
+#include "panes/file_view.h"
+#include "panes/image_view.h"
+#include "platform/framework/list_control.h"
+#include "shell/main_frame.h"
+#include "shell/options_dialog.h"
+
+class ApplyTest : public OptionsTest {};
+
+TEST_F(ApplyTest, OkWithoutChangesWritesAllTenAndOnlyTheImagePaneRepaints) {
+    // Distinct values, some entries absent (their defaults), one left-over of another kind.
+    Start({{"TypeBMP", "1"}, {"TypeJPG", "1"}, {"Slides", "7"}, {"FileView", "1"}, {"Removable", "1"},
+           {"Status", "-1"}});
+    SelectFolder(m_picturesRoot);
+    const std::vector<std::string> roots = TreeRoots();
+    const std::vector<std::string> names = ListedNames();
+    const DWORD listStyle = m_list->GetStyle();
+    ASSERT_EQ(names, (std::vector<std::string>{"a.jpg", "c.bmp"}));
+    ASSERT_EQ(listStyle & LVS_TYPEMASK, DWORD(LVS_LIST));
+    m_spy->paths.clear();
+    Settle();
+    m_imagePaints = 0;
+
+    ASSERT_TRUE(RunOptions([&](COptionsDialog& sheet) { ClickOk(sheet); }));
+
+    EXPECT_EQ(ReadSettings(), (Entries{{"TypeBMP", "1"},
+                                       {"TypeGIF", "0"},
+                                       {"TypeJPG", "1"},
+                                       {"TypePNG", "0"},
+                                       {"Slides", "7"},
+                                       {"FileView", "1"},
+                                       {"Floppy", "0"},
+                                       {"Local", "0"},
+                                       {"Network", "0"},
+                                       {"Removable", "1"},
+                                       {"Status", "-1"}}));
+    EXPECT_GT(m_imagePaints, 0);
+    EXPECT_EQ(TreeRoots(), roots);
+    EXPECT_TRUE(m_spy->paths.empty());  // the tree was not rebuilt
+    EXPECT_EQ(ListedNames(), names);
+    EXPECT_EQ(m_list->GetStyle(), listStyle);
+}
+
+TEST_F(ApplyTest, EveryControlReachesItsOwnEntryAndField) {
+    Start({});
+    ASSERT_TRUE(RunOptions([&](COptionsDialog& sheet) {
+        // One control of each kind on each page, the rest left alone.
+        Click(Control(sheet.m_drivesPage, 1013));  // Network Drives
+        ClickTab(sheet, 1);
+        Click(Control(sheet.m_filesPage, 1008));  // GIF
+        ClickTab(sheet, 2);
+        Click(Control(sheet.m_viewsPage, 1008));  // List Format
+        ClickTab(sheet, 3);
+        qobject_cast<QSlider*>(Control(sheet.m_slidesPage, 1016))->setValue(12);
+        ClickOk(sheet);
+    }));
+    EXPECT_EQ(ReadSettings(), (Entries{{"TypeBMP", "0"},
+                                       {"TypeGIF", "1"},
+                                       {"TypeJPG", "0"},
+                                       {"TypePNG", "0"},
+                                       {"Slides", "12"},
+                                       {"FileView", "1"},
+                                       {"Floppy", "0"},
+                                       {"Local", "0"},
+                                       {"Network", "1"},
+                                       {"Removable", "0"}}));
+    EXPECT_EQ(m_frame->GetTypeGIF(), 1);
+    EXPECT_EQ(m_frame->GetTypeBMP() + m_frame->GetTypeJPG() + m_frame->GetTypePNG(), 0);
+    EXPECT_EQ(m_frame->GetNetwork(), 1);
+    EXPECT_EQ(m_frame->GetFloppy() + m_frame->GetLocal() + m_frame->GetRemovable(), 0);
+    EXPECT_EQ(m_frame->GetFileView(), 1);
+    // The new interval counts from the next show on (a show needs a listed file: d.gif).
+    SelectFolder(m_picturesRoot);
+    ASSERT_EQ(ListedNames(), (std::vector<std::string>{"d.gif"}));
+    m_frame->ExecuteCommand(32783);
+    EXPECT_EQ(m_frame->GetTimerElapse(1), 12000);
+    m_frame->ExecuteCommand(32783);
+}
+
+TEST_F(ApplyTest, ClearingABoxWritesZero) {
+    Start({{"TypePNG", "1"}, {"Floppy", "1"}});
+    ASSERT_TRUE(RunOptions([&](COptionsDialog& sheet) {
+        auto* floppy = qobject_cast<QCheckBox*>(Control(sheet.m_drivesPage, 1011));
+        ASSERT_NE(floppy, nullptr);
+        EXPECT_TRUE(floppy->isChecked());
+        Click(floppy);
+        ClickTab(sheet, 1);
+        auto* png = qobject_cast<QCheckBox*>(Control(sheet.m_filesPage, 1009));
+        ASSERT_NE(png, nullptr);
+        EXPECT_TRUE(png->isChecked());
+        Click(png);
+        ClickOk(sheet);
+    }));
+    EXPECT_EQ(ReadSettings()["Floppy"], "0");
+    EXPECT_EQ(ReadSettings()["TypePNG"], "0");
+    EXPECT_EQ(m_frame->GetFloppy(), 0);
+    EXPECT_EQ(m_frame->GetTypePNG(), 0);
+}
+
+TEST_F(ApplyTest, AFileTypeAloneWaitsForTheNextListing) {
+    Start({{"TypeJPG", "1"}});
+    SelectFolder(m_picturesRoot);
+    ASSERT_EQ(ListedNames(), (std::vector<std::string>{"a.jpg"}));
+    const std::vector<std::string> roots = TreeRoots();
+    m_spy->paths.clear();
+
+    ASSERT_TRUE(RunOptions([&](COptionsDialog& sheet) {
+        ClickTab(sheet, 1);
+        Click(Control(sheet.m_filesPage, 1009));  // PNG
+        ClickOk(sheet);
+    }));
+    EXPECT_EQ(m_frame->GetTypePNG(), 1);
+    EXPECT_EQ(ListedNames(), (std::vector<std::string>{"a.jpg"}));
+    EXPECT_EQ(TreeRoots(), roots);
+    EXPECT_TRUE(m_spy->paths.empty());
+
+    SelectFolder(m_picturesRoot);
+    EXPECT_EQ(ListedNames(), (std::vector<std::string>{"a.jpg", "b.png"}));
+}
+
+TEST_F(ApplyTest, TurningOnLocalHardDrivesRebuildsTheTree) {
+    Start({{"TypeJPG", "1"}, {"TypeGIF", "1"}});
+    ASSERT_EQ(TreeRoots(), (std::vector<std::string>{m_picturesRoot}));
+    SelectFolder(m_picturesRoot);
+    ASSERT_EQ(ListedNames(), (std::vector<std::string>{"a.jpg", "d.gif"}));
+    m_spy->paths.clear();
+
+    ASSERT_TRUE(RunOptions([&](COptionsDialog& sheet) {
+        Click(Control(sheet.m_drivesPage, 1012));  // Local Hard Drives
+        ClickOk(sheet);
+    }));
+    EXPECT_EQ(m_frame->GetLocal(), 1);
+    EXPECT_EQ(TreeRoots(), (std::vector<std::string>{"/", m_picturesRoot}));
+    // The rebuilt tree tells the other panes once, with the empty path.
+    EXPECT_EQ(m_spy->paths, (std::vector<std::string>{""}));
+}
+
+TEST_F(ApplyTest, ANewDefaultFormatSwitchesTheList) {
+    Start({{"FileView", "0"}});
+    ASSERT_EQ(m_list->GetStyle() & LVS_TYPEMASK, DWORD(LVS_REPORT));
+    ASSERT_TRUE(RunOptions([&](COptionsDialog& sheet) {
+        ClickTab(sheet, 2);
+        Click(Control(sheet.m_viewsPage, 1008));  // List Format
+        ClickOk(sheet);
+    }));
+    EXPECT_EQ(m_list->GetStyle() & LVS_TYPEMASK, DWORD(LVS_LIST));
+    ASSERT_TRUE(RunOptions([&](COptionsDialog& sheet) {
+        ClickTab(sheet, 2);
+        Click(Control(sheet.m_viewsPage, 1007));  // Report Format
+        ClickOk(sheet);
+    }));
+    EXPECT_EQ(m_list->GetStyle() & LVS_TYPEMASK, DWORD(LVS_REPORT));
+}
+
+TEST_F(ApplyTest, TheEnterKeyConfirms) {
+    Start({});
+    ASSERT_TRUE(RunOptions([&](COptionsDialog& sheet) {
+        Click(Control(sheet.m_drivesPage, 1014));  // Removable Drives
+        QTest::keyClick(&sheet, Qt::Key_Return);
+        EXPECT_FALSE(sheet.isVisible());
+    }));
+    EXPECT_EQ(ReadSettings()["Removable"], "1");
+}
