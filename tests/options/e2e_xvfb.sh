@@ -57,7 +57,7 @@ unset WAYLAND_DISPLAY
 # Where the menu item and the sheet's controls are, on this display and in this font.
 timeout 30 "$BIN/options_probe" > "$WORK/places" 2> "$WORK/probe.log" || fail "the probe failed: $(cat "$WORK/probe.log")"
 place() { awk -v n="$1" '$1 == n { print $2, $3 }' "$WORK/places"; }
-for name in view-menu options-item tab-1 control-1012-0 control-1006-1 ok; do
+for name in view-menu options-item tab-1 tab-2 tab-3 control-1012-0 control-1006-1 ok; do
     [ -n "$(place "$name")" ] || fail "the probe did not place $name"
 done
 
@@ -103,6 +103,13 @@ click $((SX + TX)) $((SY + TY))
 read -r CX CY < <(place control-1006-1)      # JPG
 click $((SX + CX)) $((SY + CY))
 import -window "$SHEET" "$SHOTS/options_files.png" || fail "no screenshot of the sheet"
+# The two other pages, photographed only.
+read -r TX TY < <(place tab-2)
+click $((SX + TX)) $((SY + TY))
+import -window "$SHEET" "$SHOTS/options_views.png" || fail "no screenshot of the sheet"
+read -r TX TY < <(place tab-3)
+click $((SX + TX)) $((SY + TY))
+import -window "$SHEET" "$SHOTS/options_slides.png" || fail "no screenshot of the sheet"
 read -r KX KY < <(place ok)
 click $((SX + KX)) $((SY + KY))
 
@@ -115,8 +122,9 @@ INI="$WORK/config/Quillane32/Quillane32.ini"
 grep -q '^Local=1$' "$INI" || fail "Local not stored: $(cat "$INI")"
 grep -q '^TypeJPG=1$' "$INI" || fail "TypeJPG not stored: $(cat "$INI")"
 grep -q '^TypeBMP=0$' "$INI" || fail "TypeBMP not stored: $(cat "$INI")"
+grep -q "^Slides=1$" "$INI" || fail "Slides not stored: $(cat "$INI")"
 
-shot() { import -window root "$WORK/shot.ppm" || fail "no screenshot"; }
+shot() { import -window root -depth 8 "$WORK/shot.ppm" || fail "no screenshot"; }
 # The tree now shows "/" with the hard-disk picture (right of the image pane).
 shot
 read -r DX DY < <($LOCATE drive-icon "$WORK/shot.ppm" 600) || fail "no drive in the tree after OK"
@@ -126,7 +134,7 @@ shot
 read -r FX FY < <($LOCATE folder-icon "$WORK/shot.ppm" 600 $((DY + 10))) || fail "the root did not open"
 click $((FX + 24)) $((FY + 7))                 # our folder
 shot
-cp "$WORK/shot.ppm" "$SHOTS/options_after.ppm"
+convert "$WORK/shot.ppm" "$SHOTS/options_after.png" 2> /dev/null || true
 $LOCATE page-icon "$WORK/shot.ppm" 600 $((DY + 200)) > /dev/null || fail "the file list shows no file"
 kill -0 "$APP" 2> /dev/null || fail "the program ended"
 echo PASS

@@ -25,6 +25,34 @@ namespace {
 
 void Print(const char* name, QPoint point) { std::printf("%s %d %d\n", name, point.x(), point.y()); }
 
+// The sheet's tabs, numbered controls and OK button, built as the frame builds it.
+void PrintSheetPlaces(QWidget* frame) {
+    COptionsDialog sheet("Options", frame, 0);
+    // Laid out as it is on screen: shown for a moment.
+    sheet.show();
+    QTabWidget* tabs = sheet.GetTabControl();
+    for (int index = 0; index < tabs->count(); ++index) {
+        tabs->setCurrentIndex(index);
+        for (int round = 0; round < 5; ++round) QApplication::processEvents();
+        QTabBar* tabBar = tabs->tabBar();
+        const std::string tab = "tab-" + std::to_string(index);
+        Print(tab.c_str(), tabBar->mapTo(&sheet, tabBar->tabRect(index).center()));
+        for (QWidget* control : tabs->widget(index)->findChildren<QWidget*>()) {
+            bool numbered = false;
+            const int id = control->objectName().toInt(&numbered);
+            if (!numbered) continue;
+            // A check box is clicked on its box, near its left edge.
+            const QPoint at(8, control->height() / 2);
+            const std::string name = "control-" + std::to_string(id) + "-" + std::to_string(index);
+            Print(name.c_str(), control->mapTo(&sheet, at));
+        }
+    }
+    QPushButton* ok = sheet.GetButtons()->button(QDialogButtonBox::Ok);
+    Print("ok", ok->mapTo(&sheet, ok->rect().center()));
+    std::printf("sheet-size %d %d\n", sheet.width(), sheet.height());
+    sheet.hide();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -55,29 +83,7 @@ int main(int argc, char** argv) {
             }
         }
 
-        COptionsDialog sheet("Options", frame, 0);
-        sheet.ensurePolished();
-        QTabWidget* tabs = sheet.GetTabControl();
-        for (int index = 0; index < tabs->count(); ++index) {
-            tabs->setCurrentIndex(index);
-            sheet.layout()->activate();
-            sheet.adjustSize();
-            QTabBar* tabBar = tabs->tabBar();
-            const std::string tab = "tab-" + std::to_string(index);
-            Print(tab.c_str(), tabBar->mapTo(&sheet, tabBar->tabRect(index).center()));
-            for (QWidget* control : tabs->widget(index)->findChildren<QWidget*>()) {
-                bool numbered = false;
-                const int id = control->objectName().toInt(&numbered);
-                if (!numbered) continue;
-                // A check box is clicked on its box, near its left edge.
-                const QPoint at(8, control->height() / 2);
-                const std::string name = "control-" + std::to_string(id) + "-" + std::to_string(index);
-                Print(name.c_str(), control->mapTo(&sheet, at));
-            }
-        }
-        QPushButton* ok = sheet.GetButtons()->button(QDialogButtonBox::Ok);
-        Print("ok", ok->mapTo(&sheet, ok->rect().center()));
-        std::printf("sheet-size %d %d\n", sheet.width(), sheet.height());
+        PrintSheetPlaces(frame);
         app.ExitInstance();
     }
     return result;
