@@ -117,3 +117,25 @@ TEST_F(KeyboardTest, ListKeysMoveTheSelectionAndShowNoFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// The tree and the list look different with the focus than without it, even with nothing in
+// them. (The image pane shows the style's own focus cue.)
+TEST_F(KeyboardTest, FocusShowsInTheTreeAndTheList) {
+    QWidget* panes[] = {browser->tree(), browser->list()};
+    browser->frame()->activateWindow();
+    for (QWidget* pane : panes) {
+        QWidget* target = pane->focusProxy() ? pane->focusProxy() : pane;
+        browser->frame()->menuBar()->setFocus();
+        browser->Settle();
+        const QImage without = pane->grab().toImage();
+        target->setFocus(Qt::TabFocusReason);
+        browser->Settle();
+        ASSERT_TRUE(target->hasFocus());
+        const QImage with = pane->grab().toImage();
+        EXPECT_NE(with, without) << "pane " << (pane == browser->tree() ? "tree" : "list");
+    }
+}
+
+}  // namespace

@@ -1,5 +1,6 @@
 #include "platform/framework/list_control.h"
 
+#include "platform/framework/focus_frame.h"
 #include "platform/framework/resources.h"
 
 #include <QAbstractListModel>
@@ -195,6 +196,8 @@ CListCtrl::CListCtrl(QWidget* parent) : QWidget(parent) {
     items_view_->setMovement(QListView::Static);
     items_view_->setResizeMode(QListView::Adjust);
     items_view_->setTextElideMode(Qt::ElideRight);
+    new FocusFrame(report_);
+    new FocusFrame(items_view_);
 
     stack_->addWidget(report_);
     stack_->addWidget(items_view_);

@@ -1,5 +1,6 @@
 #include "platform/framework/tree_control.h"
 
+#include "platform/framework/focus_frame.h"
 #include "platform/framework/resources.h"
 
 #include <QAbstractItemModel>
@@ -146,6 +147,7 @@ CTreeCtrl::CTreeCtrl(QWidget* parent) : QWidget(parent) {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(view_);
     setFocusProxy(view_);
+    new FocusFrame(view_);
 
     connect(view_, &QTreeView::expanded, this, &CTreeCtrl::OnViewExpanded);
     connect(view_, &QTreeView::collapsed, this, &CTreeCtrl::OnViewCollapsed);

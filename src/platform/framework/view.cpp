@@ -160,7 +160,8 @@ void CView::PaintClientArea() {
     painter.drawImage(0, 0, m_surface);
     if (hasFocus()) {
         // The pane that takes the keys says so, as every other control does (Qt repaints a
-        // widget whenever it gains or loses the focus).
+        // widget whenever it gains or loses the focus). The style's own cue: over a picture
+        // it shows once the keys moved the focus, so a click leaves the picture's edge alone.
         QStyleOptionFocusRect focus;
         focus.initFrom(this);
         focus.rect = rect();
