@@ -54,23 +54,9 @@ void BM_Read(benchmark::State& state, const char* name) {
     }
 }
 
-// Read, then draw 1:1 into a surface of the picture's size, as the image pane paints into its
-// off-screen buffer (which exists before the picture is opened).
-void BM_ReadAndDraw(benchmark::State& state, const char* name) {
-    const std::string path = Picture(name);
-    if (!PicturesReady(state, path)) return;
-    int width = 0;
-    int height = 0;
-    {
-        CBmpImpl probe(path);
-        if (!probe.Read("")) {
-            state.SkipWithError("read failed");
-            return;
-        }
-        width = probe.GetWidth();
-        height = probe.GetHeight();
-    }
-    CMemoryDC dc(width, height);
+// Reads the file and draws it 1:1 into `dc`, as the image pane paints into its off-screen
+// buffer (which exists before the picture is opened).
+void ReadAndDrawInto(benchmark::State& state, const std::string& path, CMemoryDC& dc) {
     for (auto _ : state) {
         CBmpImpl image(path);
         if (!image.Read("")) state.SkipWithError("read failed");
@@ -81,20 +67,26 @@ void BM_ReadAndDraw(benchmark::State& state, const char* name) {
     }
 }
 
-// Read, then draw 1:1 into a 1920x1080 surface, as the image pane paints a big picture on a
-// full-HD screen: the drawing is clipped to what shows.
+// Read and draw onto a surface of the picture's own size: every pixel is drawn.
+void BM_ReadAndDraw(benchmark::State& state, const char* name) {
+    const std::string path = Picture(name);
+    if (!PicturesReady(state, path)) return;
+    CBmpImpl probe(path);
+    if (!probe.Read("")) {
+        state.SkipWithError("read failed");
+        return;
+    }
+    CMemoryDC dc(probe.GetWidth(), probe.GetHeight());
+    ReadAndDrawInto(state, path, dc);
+}
+
+// Read and draw onto a 1920x1080 surface, as the pane shows a big picture on a full-HD
+// screen: the drawing is clipped to what shows.
 void BM_ReadAndDrawOnScreen(benchmark::State& state, const char* name) {
     const std::string path = Picture(name);
     if (!PicturesReady(state, path)) return;
     CMemoryDC dc(1920, 1080);
-    for (auto _ : state) {
-        CBmpImpl image(path);
-        if (!image.Read("")) state.SkipWithError("read failed");
-        dc.SelectPalette(image.GetPalette(), TRUE);
-        image.Draw(&dc, 0, 0, -1, -1, 0, 0);
-        dc.SelectPalette(nullptr, TRUE);
-        benchmark::DoNotOptimize(dc.Pixels().data());
-    }
+    ReadAndDrawInto(state, path, dc);
 }
 
 // Drawing alone, for telling the two costs apart.
