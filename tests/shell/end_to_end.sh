@@ -51,9 +51,14 @@ done
 [ "${colours:-0}" -gt 8 ] || fail "the window did not paint"
 echo "screenshot: $shot"
 
-# "E&xit" on the menu bar, through its mnemonic.
+# "E&xit" on the menu bar, through its mnemonic. The name search also finds Qt's hidden
+# helper windows (it ignores case): send the key to the visible one.
+window=$(xdotool search --onlyvisible --name '^Quillane32$' 2>/dev/null | head -1 || true)
+[ -n "$window" ] || fail "no visible window titled Quillane32"
 xdotool windowfocus --sync "$window" 2>/dev/null || true
-xdotool key --window "$window" alt+x
+# The browser may close on the key press, before xdotool sends the release: that
+# BadWindow is expected, whether it closed is checked below.
+xdotool key --window "$window" alt+x 2>/dev/null || true
 for _ in $(seq 1 100); do
   kill -0 "$app_pid" 2>/dev/null || break
   sleep 0.2
