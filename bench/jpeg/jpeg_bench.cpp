@@ -11,21 +11,14 @@
 #include <unistd.h>
 
 #include "formats/jpeg.h"
+#include "../reader_read.h"
 
 namespace {
 
 const std::string kFolder = "/tmp/perfimages/";
 
 void ReaderRead(benchmark::State& state, const std::string& name) {
-    const std::string path = kFolder + name;
-    for (auto _ : state) {
-        CJpegImpl image(path);
-        if (!image.Read("")) {
-            state.SkipWithError("read failed");
-            return;
-        }
-        benchmark::DoNotOptimize(image.GetBits());
-    }
+    ReadThroughReader<CJpegImpl>(state, kFolder + name);
 }
 
 // libjpeg alone: the same parameters, rows written into one buffer of the picture's size.

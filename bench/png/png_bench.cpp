@@ -11,21 +11,14 @@
 #include <png.h>
 
 #include "formats/png.h"
+#include "../reader_read.h"
 
 namespace {
 
 const std::string kFolder = "/tmp/perfimages/";
 
 void ReaderRead(benchmark::State& state, const std::string& name) {
-    const std::string path = kFolder + name;
-    for (auto _ : state) {
-        CPngImpl image(path);
-        if (!image.Read("")) {
-            state.SkipWithError("read failed");
-            return;
-        }
-        benchmark::DoNotOptimize(image.GetBits());
-    }
+    ReadThroughReader<CPngImpl>(state, kFolder + name);
 }
 
 void LibraryDecode(benchmark::State& state, const std::string& name) {

@@ -1,0 +1,19 @@
+// The reader side of the reader-against-library benchmarks: a whole Read of one file through
+// a format class, as the image facade does it.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+template <class Reader>
+void ReadThroughReader(benchmark::State& state, const std::string& path) {
+    for (auto _ : state) {
+        Reader image(path);
+        if (!image.Read("")) {
+            state.SkipWithError("read failed");
+            return;
+        }
+        benchmark::DoNotOptimize(image.GetBits());
+    }
+}
