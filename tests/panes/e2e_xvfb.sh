@@ -2,7 +2,7 @@
 # End to end with the real program under Xvfb and the real pointer (xdotool): settings that
 # enable the picture types and local drives, a click on a folder in the tree, a click on a
 # picture in the file list; the picture must then be on screen exactly as the render tool
-# draws the same file.
+# draws the same file, and the pointer over it must show its position in the status bar.
 #
 # usage: e2e_xvfb.sh BIN_DIR CORPORA_DIR        exit 0 pass, 1 fail, 77 skipped
 set -u
@@ -24,6 +24,7 @@ for tool in Xvfb xdotool import python3; do
 done
 PICTURE=$CORPORA/jpeg-libjpeg-turbo/testorig.jpg
 [ -r "$PICTURE" ] || skip "no test picture at $PICTURE"
+[ -x "$BIN/status_text_probe" ] || skip "no probe at $BIN/status_text_probe"
 
 WORK=$(mktemp -d /tmp/quill-e2e-XXXXXX)
 # A folder that comes first below "/" in the tree's order ('!' sorts before letters, digits
@@ -86,9 +87,21 @@ shot
 read -r IX IY < <($LOCATE picture "$WORK/shot.ppm" "$WORK/expected.ppm" 620) ||
     fail "the picture is not on screen as the render tool draws it"
 echo "picture shown at $IX,$IY"
-# The pointer over the picture's pixel (10, 20); the image pane must keep showing it.
+# The pointer over the picture's pixel (10, 20): the picture stays and the status bar's message
+# pane reads "X = 10  Y = 20", drawn exactly as the probe draws that text on this display.
+"$BIN/status_text_probe" "X = 10  Y = 20" "$WORK/readout.ppm" 2> "$WORK/probe.log" ||
+    fail "the probe failed: $(cat "$WORK/probe.log")"
 xdotool mousemove $((IX + 10)) $((IY + 20)); sleep 0.5
 shot
 $LOCATE picture "$WORK/shot.ppm" "$WORK/expected.ppm" 620 > /dev/null || fail "the picture went away under the pointer"
+read -r TX TY < <($LOCATE picture "$WORK/shot.ppm" "$WORK/readout.ppm" 1280) ||
+    fail "the status bar does not read X = 10  Y = 20"
+read -r _ PICTURE_HEIGHT < <(sed -n 2p "$WORK/expected.ppm")
+[ "$TY" -gt $((IY + PICTURE_HEIGHT)) ] || fail "the readout text was found above the status bar, at $TX,$TY"
+echo "readout shown at $TX,$TY"
+# Over the margin left of the picture the readout is blank again.
+xdotool mousemove $((IX - 5)) $((IY + 20)); sleep 0.5
+shot
+$LOCATE picture "$WORK/shot.ppm" "$WORK/readout.ppm" 1280 > /dev/null && fail "the readout stayed over the margin"
 kill -0 "${PIDS[1]}" 2> /dev/null || fail "the program ended"
 echo PASS

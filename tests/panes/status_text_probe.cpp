@@ -1,0 +1,78 @@
+// What a text looks like in the status bar's message pane, for the end-to-end run: on the
+// display given by the environment, builds the program's frame as the browser does, puts TEXT
+// into pane 0 and writes the pane's ink (the smallest box holding every pixel that differs from
+// the pane's background) to OUT as a binary PPM. The run then looks for exactly these pixels on
+// its screenshot of the browser, which draws with the same fonts on the same display.
+//
+// usage: status_text_probe TEXT OUT.ppm        exit 0 written, 1 failed
+#include <QApplication>
+#include <QImage>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <cstdio>
+
+#include "shell/app.h"
+#include "shell/main_frame.h"
+
+namespace {
+
+// The box of every pixel unlike the top-left one (the background), or a null rectangle.
+QRect InkBox(const QImage& image) {
+    const QRgb background = image.pixel(0, 0);
+    QRect box;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != background) box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+bool WritePpm(const QImage& image, const char* path) {
+    FILE* file = std::fopen(path, "wb");
+    if (!file) return false;
+    std::fprintf(file, "P6\n%d %d\n255\n", image.width(), image.height());
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb rgb = image.pixel(x, y);
+            const unsigned char bytes[3] = {static_cast<unsigned char>(qRed(rgb)),
+                                            static_cast<unsigned char>(qGreen(rgb)),
+                                            static_cast<unsigned char>(qBlue(rgb))};
+            std::fwrite(bytes, 1, 3, file);
+        }
+    }
+    return std::fclose(file) == 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: status_text_probe TEXT OUT.ppm\n");
+        return 1;
+    }
+    QApplication application(argc, argv);
+    QTemporaryDir config;
+    if (!config.isValid()) return 1;
+    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+
+    int result = 1;
+    {
+        CQuillane32App app;
+        if (!app.InitInstance()) return 1;
+        auto* frame = dynamic_cast<CMainFrame*>(app.m_pMainWnd);
+        CStatusBar* bar = frame ? frame->GetStatusBar() : nullptr;
+        const QString text = QString::fromLocal8Bit(argv[1]);
+        if (bar && bar->SetPaneText(0, text, TRUE)) {
+            QApplication::processEvents();
+            for (QLabel* label : bar->findChildren<QLabel*>()) {
+                if (label->text() != text) continue;
+                const QImage pane = label->grab().toImage().convertToFormat(QImage::Format_RGB32);
+                const QRect ink = InkBox(pane);
+                if (ink.isValid() && WritePpm(pane.copy(ink), argv[2])) result = 0;
+                break;
+            }
+        }
+        if (result != 0) std::fprintf(stderr, "status_text_probe: the message pane did not show the text\n");
+        app.ExitInstance();
+    }
+    return result;
+}
