@@ -17,25 +17,22 @@ if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
 fi
 
 work=$(mktemp -d)
-xvfb_pid=""
+VIRTUAL_DISPLAY_PID=""
 app_pid=""
 cleanup() {
   [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  # Waited for, so that no finished server is left behind as a zombie.
+  if [ -n "$VIRTUAL_DISPLAY_PID" ]; then kill "$VIRTUAL_DISPLAY_PID" 2>/dev/null; wait "$VIRTUAL_DISPLAY_PID" 2>/dev/null; fi
+  true
   rm -rf "$work"
 }
 trap cleanup EXIT
 
-# Xvfb chooses a free display number and writes it to the pipe.
-exec 9<> <(:)
-Xvfb -displayfd 9 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-if ! read -r -t 20 display <&9; then
+source tools/virtual_display.sh
+if ! start_virtual_display 1280x1024 "$work/xvfb.log"; then
   echo "Xvfb did not start: $(cat "$work/xvfb.log")" >&2
   exit 1
 fi
-export DISPLAY=":$display"
-export QT_QPA_PLATFORM=xcb
 
 "$browser" "$@" >"$work/browser.log" 2>&1 &
 app_pid=$!

@@ -45,14 +45,9 @@ Bottom=760
 Right=1200
 INI
 
-exec 3> "$WORK/display"
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp > "$WORK/xvfb.log" 2>&1 &
-PIDS+=($!)
-for _ in $(seq 50); do [ -s "$WORK/display" ] && break; sleep 0.1; done
-[ -s "$WORK/display" ] || skip "Xvfb did not start"
-export DISPLAY=":$(head -n1 "$WORK/display")"
-export QT_QPA_PLATFORM=xcb
-unset WAYLAND_DISPLAY
+source "$HERE/../../tools/virtual_display.sh"
+start_virtual_display 1280x800 "$WORK/xvfb.log" || skip "Xvfb did not start"
+PIDS+=("$VIRTUAL_DISPLAY_PID")
 
 # Where the menu item and the sheet's controls are, on this display and in this font.
 timeout 30 "$BIN/options_probe" > "$WORK/places" 2> "$WORK/probe.log" || fail "the probe failed: $(cat "$WORK/probe.log")"

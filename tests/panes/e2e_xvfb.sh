@@ -56,15 +56,11 @@ INI
 
 "$BIN/quillane32-render" "$FOLDER/testimg.jpg" "$WORK/expected.ppm" || fail "the render tool could not draw the picture"
 
-# The X server picks a free display and tells its number.
-exec 3> "$WORK/display"
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp > "$WORK/xvfb.log" 2>&1 &
-PIDS+=($!)
-for _ in $(seq 50); do [ -s "$WORK/display" ] && break; sleep 0.1; done
-[ -s "$WORK/display" ] || skip "Xvfb did not start"
-export DISPLAY=":$(head -n1 "$WORK/display")"
+source "$HERE/../../tools/virtual_display.sh"
+start_virtual_display 1280x800 "$WORK/xvfb.log" || skip "Xvfb did not start"
+PIDS+=("$VIRTUAL_DISPLAY_PID")
 
-XDG_CONFIG_HOME="$WORK/config" QT_QPA_PLATFORM=xcb "$BIN/quillane32" > "$WORK/app.log" 2>&1 &
+XDG_CONFIG_HOME="$WORK/config" "$BIN/quillane32" > "$WORK/app.log" 2>&1 &
 PIDS+=($!)
 timeout 30 xdotool search --sync --onlyvisible --name '^Quillane32$' > /dev/null || fail "no window appeared"
 sleep 1

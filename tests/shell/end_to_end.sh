@@ -7,25 +7,21 @@ binary=$1
 shots=$2
 mkdir -p "$shots"
 work=$(mktemp -d)
-xvfb_pid=""
+VIRTUAL_DISPLAY_PID=""
 app_pid=""
 cleanup() {
   [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  # Waited for, so that no finished server is left behind as a zombie.
+  if [ -n "$VIRTUAL_DISPLAY_PID" ]; then kill "$VIRTUAL_DISPLAY_PID" 2>/dev/null; wait "$VIRTUAL_DISPLAY_PID" 2>/dev/null; fi
+  true
   rm -rf "$work"
 }
 trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-# A display number nobody uses: Xvfb picks it and writes it to the pipe.
-exec 9<> <(:)
-Xvfb -displayfd 9 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-read -r -t 20 display <&9 || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$display"
+source "$(dirname "$0")/../../tools/virtual_display.sh"
+start_virtual_display 1280x1024 "$work/xvfb.log" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 export XDG_CONFIG_HOME="$work/config"
-export QT_QPA_PLATFORM=xcb
-unset WAYLAND_DISPLAY
 
 "$binary" >"$work/app.log" 2>&1 &
 app_pid=$!

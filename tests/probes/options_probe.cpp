@@ -14,10 +14,9 @@
 #include <QMenuBar>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <cstdio>
 
-#include "shell/app.h"
+#include "program_frame.h"
 #include "shell/main_frame.h"
 #include "shell/options_dialog.h"
 
@@ -56,22 +55,13 @@ void PrintSheetPlaces(QWidget* frame) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    QApplication application(argc, argv);
-    QTemporaryDir config;
-    if (!config.isValid()) return 1;
-    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
-
-    int result = 1;
-    {
-        CQuillane32App app;
-        if (!app.InitInstance()) return 1;
-        auto* frame = dynamic_cast<CMainFrame*>(app.m_pMainWnd);
-        if (!frame) return 1;
+    return WithProgramFrame(argc, argv, [](CMainFrame& frame) {
+        int result = 1;
         QApplication::processEvents();
-        QMenuBar* bar = frame->menuBar();
+        QMenuBar* bar = frame.menuBar();
         for (QAction* menu : bar->actions()) {
             if (menu->text() != QLatin1String("&View") || !menu->menu()) continue;
-            Print("view-menu", bar->mapTo(frame, bar->actionGeometry(menu).center()));
+            Print("view-menu", bar->mapTo(&frame, bar->actionGeometry(menu).center()));
             QMenu* popup = menu->menu();
             popup->ensurePolished();
             popup->adjustSize();
@@ -82,9 +72,7 @@ int main(int argc, char** argv) {
                 }
             }
         }
-
-        PrintSheetPlaces(frame);
-        app.ExitInstance();
-    }
-    return result;
+        PrintSheetPlaces(&frame);
+        return result;
+    });
 }

@@ -8,10 +8,9 @@
 #include <QApplication>
 #include <QImage>
 #include <QLabel>
-#include <QTemporaryDir>
 #include <cstdio>
 
-#include "shell/app.h"
+#include "program_frame.h"
 #include "shell/main_frame.h"
 
 namespace {
@@ -49,30 +48,20 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: status_text_probe TEXT OUT.ppm\n");
         return 1;
     }
-    QApplication application(argc, argv);
-    QTemporaryDir config;
-    if (!config.isValid()) return 1;
-    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
-
-    int result = 1;
-    {
-        CQuillane32App app;
-        if (!app.InitInstance()) return 1;
-        auto* frame = dynamic_cast<CMainFrame*>(app.m_pMainWnd);
-        CStatusBar* bar = frame ? frame->GetStatusBar() : nullptr;
+    return WithProgramFrame(argc, argv, [&](CMainFrame& frame) {
+        CStatusBar* bar = frame.GetStatusBar();
         const QString text = QString::fromLocal8Bit(argv[1]);
-        if (bar && bar->SetPaneText(0, text, TRUE)) {
+        if (bar->SetPaneText(0, text, TRUE)) {
             QApplication::processEvents();
             for (QLabel* label : bar->findChildren<QLabel*>()) {
                 if (label->text() != text) continue;
                 const QImage pane = label->grab().toImage().convertToFormat(QImage::Format_RGB32);
                 const QRect ink = InkBox(pane);
-                if (ink.isValid() && WritePpm(pane.copy(ink), argv[2])) result = 0;
+                if (ink.isValid() && WritePpm(pane.copy(ink), argv[2])) return 0;
                 break;
             }
         }
-        if (result != 0) std::fprintf(stderr, "status_text_probe: the message pane did not show the text\n");
-        app.ExitInstance();
-    }
-    return result;
+        std::fprintf(stderr, "status_text_probe: the message pane did not show the text\n");
+        return 1;
+    });
 }

@@ -1,0 +1,21 @@
+# Sourced by the scripts that run the browser without a display of their own.
+#
+#   start_virtual_display WIDTHxHEIGHT LOG
+#
+# starts Xvfb on a display number the server picks itself (so runs side by side never meet),
+# exports DISPLAY for it, and has Qt programs started afterwards use it. The server's process id
+# is left in VIRTUAL_DISPLAY_PID for the caller to end. Returns 1 when no server came up within
+# 20 seconds; its output is in LOG.
+start_virtual_display() {
+    local size=$1 log=$2 number fd
+    # Xvfb writes the number it chose to this pipe once it accepts connections.
+    exec {fd}<> <(:)
+    Xvfb -displayfd "$fd" -screen 0 "${size}x24" -nolisten tcp > "$log" 2>&1 &
+    VIRTUAL_DISPLAY_PID=$!
+    read -r -t 20 number <&"$fd" || number=""
+    exec {fd}<&-
+    [ -n "$number" ] || return 1
+    export DISPLAY=":$number"
+    export QT_QPA_PLATFORM=xcb
+    unset WAYLAND_DISPLAY
+}
