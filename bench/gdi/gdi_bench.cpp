@@ -1,7 +1,8 @@
 // Drawing speed: stretching a 6000 x 4000 picture onto a 1920 x 1080 surface from 8 and 24
 // bits, the colour-keyed stretch, and 1:1 drawing of a big picture (clipped) against a small
 // one. The reference is a plain nearest-neighbour loop from 8-bit indices through a 256-entry
-// colour table into 32-bit pixels: the drawing calls should stay close to it.
+// colour table into 32-bit pixels: the drawing calls should stay close to it. A second plain
+// loop reads 24-bit pixels, for the share of the 24-bit stretch that is memory.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -71,6 +72,31 @@ void BM_ReferenceLoop8(benchmark::State& state) {
     Report(state, 1LL * kSurfaceWidth * kSurfaceHeight);
 }
 BENCHMARK(BM_ReferenceLoop8)->Unit(benchmark::kMillisecond);
+
+// The same plain loop from 24-bit pixels: it reads three times the bytes per sampled pixel, so
+// it shows how much of the 24-bit stretch's cost is the memory the picture takes.
+void BM_ReferenceLoop24(benchmark::State& state) {
+    static BenchImage image(kBigWidth, kBigHeight, 24);
+    std::vector<std::uint32_t> surface(static_cast<std::size_t>(kSurfaceWidth) * kSurfaceHeight);
+    for (auto _ : state) {
+        std::vector<int> sourceX(kSurfaceWidth);
+        for (int x = 0; x < kSurfaceWidth; ++x)
+            sourceX[x] = static_cast<int>((2LL * x + 1) * kBigWidth / (2LL * kSurfaceWidth));
+        for (int y = 0; y < kSurfaceHeight; ++y) {
+            const int row = kBigHeight - 1 - static_cast<int>((2LL * y + 1) * kBigHeight / (2LL * kSurfaceHeight));
+            const BYTE* line = image.GetBits() + static_cast<std::size_t>(row) * image.GetRowBytes();
+            std::uint32_t* out = surface.data() + static_cast<std::size_t>(y) * kSurfaceWidth;
+            for (int x = 0; x < kSurfaceWidth; ++x) {
+                const BYTE* p = line + 3 * static_cast<std::size_t>(sourceX[x]);
+                out[x] = 0xFF000000u | (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[1]) << 8) | p[0];
+            }
+        }
+        benchmark::DoNotOptimize(surface.data());
+        benchmark::ClobberMemory();
+    }
+    Report(state, 1LL * kSurfaceWidth * kSurfaceHeight);
+}
+BENCHMARK(BM_ReferenceLoop24)->Unit(benchmark::kMillisecond);
 
 void StretchInto(benchmark::State& state, BenchImage& image) {
     CMemoryDC dc(kSurfaceWidth, kSurfaceHeight);
