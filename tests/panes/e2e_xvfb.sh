@@ -67,6 +67,16 @@ sleep 1
 
 shot() { import -window root -depth 8 "$WORK/shot.ppm" || fail "no screenshot"; }
 click() { xdotool mousemove "$1" "$2" click "${3:-1}"; sleep 0.7; }
+# Takes screenshots until the command given succeeds on one, for up to five seconds: a busy
+# machine may paint late.
+shot_until() {
+    for _ in $(seq 20); do
+        shot
+        "$@" && return 0
+        sleep 0.25
+    done
+    return 1
+}
 
 # The tree: its first root is "/" with the hard-disk picture (right of the image pane).
 shot
@@ -87,17 +97,17 @@ echo "picture shown at $IX,$IY"
 # pane reads "X = 10  Y = 20", drawn exactly as the probe draws that text on this display.
 "$BIN/status_text_probe" "X = 10  Y = 20" "$WORK/readout.ppm" 2> "$WORK/probe.log" ||
     fail "the probe failed: $(cat "$WORK/probe.log")"
-xdotool mousemove $((IX + 10)) $((IY + 20)); sleep 0.5
-shot
-$LOCATE picture "$WORK/shot.ppm" "$WORK/expected.ppm" 620 > /dev/null || fail "the picture went away under the pointer"
-read -r TX TY < <($LOCATE picture "$WORK/shot.ppm" "$WORK/readout.ppm" 1280) ||
+xdotool mousemove $((IX + 10)) $((IY + 20))
+shot_until $LOCATE picture "$WORK/shot.ppm" "$WORK/readout.ppm" 1280 > "$WORK/readout.at" ||
     fail "the status bar does not read X = 10  Y = 20"
+read -r TX TY < "$WORK/readout.at"
+$LOCATE picture "$WORK/shot.ppm" "$WORK/expected.ppm" 620 > /dev/null || fail "the picture went away under the pointer"
 read -r _ PICTURE_HEIGHT < <(sed -n 2p "$WORK/expected.ppm")
 [ "$TY" -gt $((IY + PICTURE_HEIGHT)) ] || fail "the readout text was found above the status bar, at $TX,$TY"
 echo "readout shown at $TX,$TY"
 # Over the margin left of the picture the readout is blank again.
-xdotool mousemove $((IX - 5)) $((IY + 20)); sleep 0.5
-shot
-$LOCATE picture "$WORK/shot.ppm" "$WORK/readout.ppm" 1280 > /dev/null && fail "the readout stayed over the margin"
+xdotool mousemove $((IX - 5)) $((IY + 20))
+readout_gone() { ! $LOCATE picture "$WORK/shot.ppm" "$WORK/readout.ppm" 1280 > /dev/null; }
+shot_until readout_gone || fail "the readout stayed over the margin"
 kill -0 "${PIDS[1]}" 2> /dev/null || fail "the program ended"
 echo PASS
