@@ -51,11 +51,11 @@ void Report(benchmark::State& state, long long pixels) {
     state.SetItemsProcessed(state.iterations() * pixels);
 }
 
-void BM_ReferenceLoop8(benchmark::State& state) {
-    BenchImage& image = Big8();
+// Nearest-neighbour from the whole picture onto the whole surface, sampling at pixel centres;
+// `pixel(line, x)` makes the surface pixel of source pixel x on a row.
+template <typename PixelOf>
+void ReferenceLoop(benchmark::State& state, BenchImage& image, PixelOf pixel) {
     std::vector<std::uint32_t> surface(static_cast<std::size_t>(kSurfaceWidth) * kSurfaceHeight);
-    std::uint32_t table[256];
-    for (int i = 0; i < 256; ++i) table[i] = 0xFF000000u | static_cast<std::uint32_t>(i * 0x010101);
     for (auto _ : state) {
         std::vector<int> sourceX(kSurfaceWidth);
         for (int x = 0; x < kSurfaceWidth; ++x)
@@ -64,12 +64,18 @@ void BM_ReferenceLoop8(benchmark::State& state) {
             const int row = kBigHeight - 1 - static_cast<int>((2LL * y + 1) * kBigHeight / (2LL * kSurfaceHeight));
             const BYTE* line = image.GetBits() + static_cast<std::size_t>(row) * image.GetRowBytes();
             std::uint32_t* out = surface.data() + static_cast<std::size_t>(y) * kSurfaceWidth;
-            for (int x = 0; x < kSurfaceWidth; ++x) out[x] = table[line[sourceX[x]]];
+            for (int x = 0; x < kSurfaceWidth; ++x) out[x] = pixel(line, sourceX[x]);
         }
         benchmark::DoNotOptimize(surface.data());
         benchmark::ClobberMemory();
     }
     Report(state, 1LL * kSurfaceWidth * kSurfaceHeight);
+}
+
+void BM_ReferenceLoop8(benchmark::State& state) {
+    std::uint32_t table[256];
+    for (int i = 0; i < 256; ++i) table[i] = 0xFF000000u | static_cast<std::uint32_t>(i * 0x010101);
+    ReferenceLoop(state, Big8(), [&table](const BYTE* line, int x) { return table[line[x]]; });
 }
 BENCHMARK(BM_ReferenceLoop8)->Unit(benchmark::kMillisecond);
 
@@ -77,24 +83,10 @@ BENCHMARK(BM_ReferenceLoop8)->Unit(benchmark::kMillisecond);
 // it shows how much of the 24-bit stretch's cost is the memory the picture takes.
 void BM_ReferenceLoop24(benchmark::State& state) {
     static BenchImage image(kBigWidth, kBigHeight, 24);
-    std::vector<std::uint32_t> surface(static_cast<std::size_t>(kSurfaceWidth) * kSurfaceHeight);
-    for (auto _ : state) {
-        std::vector<int> sourceX(kSurfaceWidth);
-        for (int x = 0; x < kSurfaceWidth; ++x)
-            sourceX[x] = static_cast<int>((2LL * x + 1) * kBigWidth / (2LL * kSurfaceWidth));
-        for (int y = 0; y < kSurfaceHeight; ++y) {
-            const int row = kBigHeight - 1 - static_cast<int>((2LL * y + 1) * kBigHeight / (2LL * kSurfaceHeight));
-            const BYTE* line = image.GetBits() + static_cast<std::size_t>(row) * image.GetRowBytes();
-            std::uint32_t* out = surface.data() + static_cast<std::size_t>(y) * kSurfaceWidth;
-            for (int x = 0; x < kSurfaceWidth; ++x) {
-                const BYTE* p = line + 3 * static_cast<std::size_t>(sourceX[x]);
-                out[x] = 0xFF000000u | (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[1]) << 8) | p[0];
-            }
-        }
-        benchmark::DoNotOptimize(surface.data());
-        benchmark::ClobberMemory();
-    }
-    Report(state, 1LL * kSurfaceWidth * kSurfaceHeight);
+    ReferenceLoop(state, image, [](const BYTE* line, int x) {
+        const BYTE* p = line + 3 * static_cast<std::size_t>(x);
+        return 0xFF000000u | (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[1]) << 8) | p[0];
+    });
 }
 BENCHMARK(BM_ReferenceLoop24)->Unit(benchmark::kMillisecond);
 
