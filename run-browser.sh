@@ -16,19 +16,16 @@ if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
   exec "$browser" "$@"
 fi
 
+source tools/virtual_display.sh
 work=$(mktemp -d)
-VIRTUAL_DISPLAY_PID=""
 app_pid=""
 cleanup() {
   [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
-  # Waited for, so that no finished server is left behind as a zombie.
-  if [ -n "$VIRTUAL_DISPLAY_PID" ]; then kill "$VIRTUAL_DISPLAY_PID" 2>/dev/null; wait "$VIRTUAL_DISPLAY_PID" 2>/dev/null; fi
-  true
+  stop_virtual_display
   rm -rf "$work"
 }
 trap cleanup EXIT
 
-source tools/virtual_display.sh
 if ! start_virtual_display 1280x1024 "$work/xvfb.log"; then
   echo "Xvfb did not start: $(cat "$work/xvfb.log")" >&2
   exit 1

@@ -19,3 +19,12 @@ start_virtual_display() {
     export QT_QPA_PLATFORM=xcb
     unset WAYLAND_DISPLAY
 }
+
+# Ends the server start_virtual_display started, if any, and waits for it, so that no finished
+# server is left behind as a zombie.
+stop_virtual_display() {
+    [ -n "${VIRTUAL_DISPLAY_PID:-}" ] || return 0
+    kill "$VIRTUAL_DISPLAY_PID" 2> /dev/null || true
+    wait "$VIRTUAL_DISPLAY_PID" 2> /dev/null || true
+    VIRTUAL_DISPLAY_PID=""
+}

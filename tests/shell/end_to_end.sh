@@ -6,20 +6,17 @@ set -euo pipefail
 binary=$1
 shots=$2
 mkdir -p "$shots"
+source "$(dirname "$0")/../../tools/virtual_display.sh"
 work=$(mktemp -d)
-VIRTUAL_DISPLAY_PID=""
 app_pid=""
 cleanup() {
   [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
-  # Waited for, so that no finished server is left behind as a zombie.
-  if [ -n "$VIRTUAL_DISPLAY_PID" ]; then kill "$VIRTUAL_DISPLAY_PID" 2>/dev/null; wait "$VIRTUAL_DISPLAY_PID" 2>/dev/null; fi
-  true
+  stop_virtual_display
   rm -rf "$work"
 }
 trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-source "$(dirname "$0")/../../tools/virtual_display.sh"
 start_virtual_display 1280x1024 "$work/xvfb.log" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 export XDG_CONFIG_HOME="$work/config"
 
