@@ -107,6 +107,23 @@ void WidenTriples(BYTE* table, std::size_t count) {
     }
 }
 
+// Pixels come in pieces of this many bytes, so that a cancelled read stops soon.
+constexpr std::size_t kPixelPieceBytes = std::size_t{4} << 20;
+
+// Reads up to `count` bytes, piece by piece, until the end of the file or a cancel; the
+// number of bytes read.
+std::size_t ReadPixels(HFILE file, BYTE* pixels, std::size_t count, const CCancelFlag* cancel) {
+    std::size_t got = 0;
+    while (got < count && !(cancel && cancel->IsCancelled())) {
+        const std::size_t piece = std::min(kPixelPieceBytes, count - got);
+        const long long read = FileRead(file, pixels + got, piece);
+        if (read <= 0) break;
+        got += static_cast<std::size_t>(read);
+        if (static_cast<std::size_t>(read) < piece) break;  // the end of the file
+    }
+    return got;
+}
+
 // Turns rows stored top-down into bottom-up order. Only the first `filledBytes` bytes of the
 // pixels hold anything (the rest of a short file is zero), so only that much is moved: the
 // work follows the file, not the size its header claims.
@@ -222,7 +239,7 @@ BITMAPINFOHEADER* ReadDibHeader(HFILE file) {
     return dib;
 }
 
-BITMAPINFOHEADER* ReadDibFile(const char* path) {
+BITMAPINFOHEADER* ReadDibFile(const char* path, const CCancelFlag* cancel) {
     HFILE file = FileOpenForRead(path);
     if (file == HFILE_ERROR) return nullptr;
 
@@ -260,10 +277,14 @@ BITMAPINFOHEADER* ReadDibFile(const char* path) {
         return nullptr;
     }
 
-    // One read; what a short file does not have stays zero.
+    // What a short file does not have stays zero.
     BYTE* pixels = reinterpret_cast<BYTE*>(dib) + headBytes;
-    const auto got = static_cast<std::size_t>(std::max(0LL, FileRead(file, pixels, pixelBytes)));
+    const std::size_t got = ReadPixels(file, pixels, pixelBytes, cancel);
     FileClose(file);
+    if (cancel && cancel->IsCancelled()) {
+        FreeDib(dib);
+        return nullptr;
+    }
     if (fileHoldsAll && got < pixelBytes) std::memset(pixels + got, 0, pixelBytes - got);  // cut meanwhile
 
     if (dib->biHeight < 0) {
@@ -279,7 +300,7 @@ BOOL CBmpImpl::Read(const std::string& path) {
     ReleaseDibAndPalette();
     width = height = bitsPerPixel = colorType = 0;
 
-    dib = ReadDibFile(filePath.c_str());
+    dib = ReadDibFile(filePath.c_str(), GetCancelFlag());
     if (!dib) return FALSE;
 
     width = dib->biWidth;

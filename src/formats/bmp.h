@@ -47,8 +47,9 @@ public:
 
 // A new locked block with header, colour table (or masks) and bottom-up pixels; null when the
 // file cannot be opened or is not a picture this reader shows. The caller frees it with FreeDib.
-// The file is closed on every path.
-BITMAPINFOHEADER* ReadDibFile(const char* path);
+// The file is closed on every path. The pixels are read in pieces, and once `cancel` is set
+// the reading stops and the result is null.
+BITMAPINFOHEADER* ReadDibFile(const char* path, const CCancelFlag* cancel = nullptr);
 
 // Reads the headers and the colour table from the file's current position: a new locked
 // block with the header and colour table (or masks) only, sized for them, and the file left

@@ -84,7 +84,7 @@ void CGifLineWriter::Locate() {
         passStep = kPassStep[passCount];
     }
     rows.Seek(imageHeight - 1 - passLine);
-    currentRow = rows.GetRowPointer();
+    currentRow = rows.IsValid() ? rows.GetRowPointer() : nullptr;  // not valid once cancelled
 }
 
 int CGifLineWriter::GifPutLine(const BYTE* pixels, int count) {
@@ -175,6 +175,7 @@ BOOL CGifImpl::Read(const std::string& path) {
         auto decoder = std::make_unique<CLzwDecoder>(*source, lines);
         int badCodeCount = 0;
         decoder->Decode(imageWidth, badCodeCount);
+        if (IsReadCancelled()) result = FALSE;
         break;  // the program shows the first picture only
     }
     std::fclose(file);

@@ -55,6 +55,21 @@ void JpegEmitMessage(j_common_ptr info, int level) {
     errors->libraryEmitMessage(info, level);
 }
 
+// libjpeg's progress hook with the picture behind it. Long stretches inside the library (the
+// quantiser's first pass over the whole picture, the scans of a progressive file) call it
+// between rows, so a cancelled read stops there as well as in the reader's own row loop.
+struct JpegProgress {
+    jpeg_progress_mgr pub;
+    const CImageImpl* image;
+    JpegErrorManager* errors;
+};
+static_assert(std::is_trivially_destructible_v<JpegProgress>);
+
+void JpegProgressMonitor(j_common_ptr info) {
+    auto* progress = reinterpret_cast<JpegProgress*>(info->progress);
+    if (progress->image->IsReadCancelled()) std::longjmp(progress->errors->jumpBuffer, kLibraryError);
+}
+
 enum class DecodeResult { Failed, Decoded, CutBeforeTheRows };
 
 enum class JpegOutput {
@@ -125,6 +140,12 @@ DecodeResult DecodeJpegStream(CImageImpl& image, std::FILE* file, bool twoPass) 
         return rowsStarted || multipleScans ? DecodeResult::Decoded : DecodeResult::CutBeforeTheRows;
     }
     jpeg_create_decompress(&info);
+    JpegProgress progress;
+    std::memset(&progress, 0, sizeof progress);
+    progress.pub.progress_monitor = JpegProgressMonitor;
+    progress.image = &image;
+    progress.errors = &errors;
+    info.progress = &progress.pub;
     // Whole-picture buffers (two-pass quantisation, progressive coefficients) obey the same
     // ceiling as every other block of the program.
     info.mem->max_memory_to_use = static_cast<long>(kMaxBlockBytes);
@@ -168,6 +189,10 @@ DecodeResult DecodeJpegStream(CImageImpl& image, std::FILE* file, bool twoPass) 
         if (jpeg_read_scanlines(&info, &target, 1) != 1) break;
         if (cmykRow) CmykRowToBgr(cmykRow[0], rows.GetRowPointer(), info.output_width, inverted);
         if (!rows.Next()) break;
+    }
+    if (rows.IsCancelled()) {
+        jpeg_destroy_decompress(&info);
+        return DecodeResult::Failed;
     }
     // Fewer rows than promised is an error of the library's own (too little data).
     jpeg_finish_decompress(&info);

@@ -120,6 +120,10 @@ BOOL DecodePngStream(CImageImpl& image, std::FILE* file) {
         do {
             png_read_row(png, rows.GetRowPointer(), nullptr);
         } while (rows.Next());
+        if (rows.IsCancelled()) {
+            png_destroy_read_struct(&png, &info, nullptr);
+            return FALSE;
+        }
     }
     png_read_end(png, info);
     png_destroy_read_struct(&png, &info, nullptr);

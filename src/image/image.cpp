@@ -5,7 +5,9 @@
 #include "formats/jpeg.h"
 #include "formats/png.h"
 
-CImage::CImage(const std::string& filePath, int imageType) { Load(filePath, imageType); }
+CImage::CImage(const std::string& filePath, int imageType, const CCancelFlag* cancel) : cancelFlag(cancel) {
+    Load(filePath, imageType);
+}
 
 CImage::~CImage() { delete impl; }
 
@@ -16,7 +18,16 @@ BOOL CImage::Load(const std::string& filePath, int imageType) {
     if (!impl || type != previousType) {
         if (!CreateImpl(path, type)) return FALSE;
     }
-    return impl->Read(path);
+    impl->SetCancelFlag(cancelFlag);
+    const BOOL read = impl->Read(path);
+    impl->SetCancelFlag(nullptr);
+    if (cancelFlag && cancelFlag->IsCancelled()) {
+        // Whatever the reader kept of a cancelled read is dropped, and its memory with it.
+        delete impl;
+        impl = nullptr;
+        return FALSE;
+    }
+    return read;
 }
 
 BOOL CImage::CreateImpl(const std::string& filePath, int imageType) {

@@ -13,15 +13,17 @@
 
 class CImage {
 public:
-    // Starts empty, then loads the file; the outcome shows in HasPixels() and the size.
-    CImage(const std::string& path, int type);
+    // Starts empty, then loads the file; the outcome shows in HasPixels() and the size. A read
+    // given a cancel flag stops between rows once it is set, and a cancelled read is a failed
+    // read: the format object goes with everything it had made.
+    CImage(const std::string& path, int type, const CCancelFlag* cancel = nullptr);
     CImage(const CImage&) = delete;
     CImage& operator=(const CImage&) = delete;
     // Deletes the format object, and with it the pixel block and the palette.
     virtual ~CImage();
 
     // Makes a new format object when there is none or the type changed, then reads the file
-    // with it. FALSE for a type without a reader or a failed read.
+    // with it. FALSE for a type without a reader, a failed read or a cancelled one.
     BOOL Load(const std::string& path, int type);
 
     // The format object's answers. Without a format object (a type without a reader) the size
@@ -49,4 +51,5 @@ private:
     int type = IMAGE_NONE;
     std::string path;
     CImageImpl* impl = nullptr;
+    const CCancelFlag* cancelFlag = nullptr;  // borrowed; outlives every Load
 };

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "image/cancel_flag.h"
 #include "platform/gdi/cdc.h"
 #include "platform/types.h"
 
@@ -49,6 +50,12 @@ public:
     CImagePalette* GetPalette() const { return imagePalette; }
     int GetTransparentIndex() const { return transparentIndex; }
 
+    // A read stops between rows once `flag` is set (null: it never stops early). The flag is
+    // borrowed for the duration of one read.
+    void SetCancelFlag(const CCancelFlag* flag) { cancelFlag = flag; }
+    BOOL IsReadCancelled() const { return cancelFlag && cancelFlag->IsCancelled(); }
+    const CCancelFlag* GetCancelFlag() const { return cancelFlag; }
+
 protected:
     // Releases the block and the palette object (the destructor's work).
     void ReleaseDibAndPalette();
@@ -64,6 +71,8 @@ protected:
     CImagePalette* imagePalette = nullptr;
 
 private:
+    const CCancelFlag* cancelFlag = nullptr;
+
     BOOL StretchDrawTransparent(HDC hdc, int xDest, int yDest, int destWidth, int destHeight,
                                 int xSrc, int ySrc, int srcWidth, int srcHeight);
 };

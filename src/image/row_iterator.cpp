@@ -13,6 +13,7 @@ void CImageRowIterator::Begin() {
 }
 
 BOOL CImageRowIterator::Next() {
+    if (IsCancelled()) return FALSE;
     --row;
     if (row < 0) return FALSE;
     rowPtr -= image->GetRowBytes();
@@ -34,4 +35,4 @@ void CImageRowIterator::GetRow(BYTE* destination, int count) {
     if (count > 0) std::memcpy(destination, rowPtr, static_cast<std::size_t>(count));
 }
 
-BOOL CImageRowIterator::IsValid() { return image && image->Contains(0, row); }
+BOOL CImageRowIterator::IsValid() { return image && !image->IsReadCancelled() && image->Contains(0, row); }
