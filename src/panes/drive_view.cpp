@@ -1,11 +1,10 @@
 #include "panes/drive_view.h"
 
-#include "panes/main_frame_access.h"
+#include "panes/pane_host.h"
+#include "panes/pane_resources.h"
 #include "platform/framework/resources.h"
 #include "platform/kernel/folder_search.h"
 #include "platform/kernel/volumes.h"
-#include "shell/main_frame.h"
-#include "shell/resource.h"
 
 namespace {
 
@@ -63,11 +62,10 @@ void CDriveView::OnDraw(CDC*) {
 }
 
 void CDriveView::CacheDriveOptions() {
-    CMainFrame* frame = GetMainFrame();
-    m_bShowFloppy = frame ? frame->GetFloppy() : FALSE;
-    m_bShowLocal = frame ? frame->GetLocal() : FALSE;
-    m_bShowNetwork = frame ? frame->GetNetwork() : FALSE;
-    m_bShowRemovable = frame ? frame->GetRemovable() : FALSE;
+    m_bShowFloppy = m_pHost ? m_pHost->GetFloppy() : FALSE;
+    m_bShowLocal = m_pHost ? m_pHost->GetLocal() : FALSE;
+    m_bShowNetwork = m_pHost ? m_pHost->GetNetwork() : FALSE;
+    m_bShowRemovable = m_pHost ? m_pHost->GetRemovable() : FALSE;
 }
 
 void CDriveView::AddDriveRoots() {
@@ -187,10 +185,9 @@ void CDriveView::OnSelChanged(const NMTREEVIEW& info) {
 }
 
 void CDriveView::RefreshDrives() {
-    CMainFrame* frame = GetMainFrame();
-    if (!frame) return;
-    if (frame->GetFloppy() == m_bShowFloppy && frame->GetLocal() == m_bShowLocal &&
-        frame->GetNetwork() == m_bShowNetwork && frame->GetRemovable() == m_bShowRemovable)
+    if (!m_pHost) return;
+    if (m_pHost->GetFloppy() == m_bShowFloppy && m_pHost->GetLocal() == m_bShowLocal &&
+        m_pHost->GetNetwork() == m_bShowNetwork && m_pHost->GetRemovable() == m_bShowRemovable)
         return;
     CWaitCursor wait;
     m_tree.DeleteItem(TVI_ROOT);

@@ -12,6 +12,8 @@
 #include "platform/framework/tree_control.h"
 #include "platform/framework/view.h"
 
+class CPaneHost;
+
 class CDriveView : public CView {
 public:
     CDriveView();
@@ -23,6 +25,9 @@ public:
     void OnDraw(CDC* dc) override;
     void OnSize(UINT type, int cx, int cy) override;
     void OnStyleChanged(DWORD oldStyle, DWORD newStyle) override;
+
+    // The window the tree reads its drive options from; null: every drive kind off.
+    void SetHost(CPaneHost* host) { m_pHost = host; }
 
     // After the options: rebuilds the tree when a drive setting changed since it was built.
     void RefreshDrives();
@@ -47,6 +52,7 @@ private:
     void OnSelChanged(const NMTREEVIEW& info);
     void InsertPlaceholder(HTREEITEM item);
 
+    CPaneHost* m_pHost = nullptr;
     BOOL m_bShowFloppy = FALSE;
     BOOL m_bShowLocal = FALSE;
     BOOL m_bShowNetwork = FALSE;

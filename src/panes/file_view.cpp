@@ -5,10 +5,10 @@
 #include <new>
 
 #include "image/image_type.h"
-#include "panes/main_frame_access.h"
+#include "panes/pane_host.h"
+#include "panes/pane_resources.h"
 #include "platform/framework/resources.h"
 #include "platform/kernel/message_box.h"
-#include "shell/main_frame.h"
 
 namespace {
 
@@ -82,8 +82,7 @@ void CFileView::OnSize(UINT, int cx, int cy) { m_list.setGeometry(0, 0, cx, cy);
 
 void CFileView::OnInitialUpdate() {
     CView::OnInitialUpdate();
-    CMainFrame* frame = GetMainFrame();
-    if (frame && frame->GetFileView() == 1) {
+    if (m_pHost && m_pHost->GetFileView() == 1) {
         ModifyStyle(LVS_TYPEMASK, LVS_LIST);
         m_nAppliedFormat = 1;
     }
@@ -104,8 +103,6 @@ void CFileView::OnDraw(CDC*) {
     // The list control paints itself.
 }
 
-std::string CFileView::GetFileExtension(const std::string& path) { return ::GetFileExtension(path); }
-
 void CFileView::ScanFolder(const char* folder) {
     m_strFolder = folder ? folder : "";
     if (m_strFolder.empty() || m_strFolder.back() != '/') m_strFolder += '/';
@@ -125,12 +122,11 @@ void CFileView::ScanFolder(const char* folder) {
 
 BOOL CFileView::IsShownImageFile(const std::string& name) const {
     const std::string extension = Lowered(GetFileExtension(name));
-    CMainFrame* frame = GetMainFrame();
-    if (extension.empty() || !frame) return FALSE;
-    if (extension == "jpg" || extension == "jpeg") return frame->GetTypeJPG() != 0;
-    if (extension == "gif") return frame->GetTypeGIF() != 0;
-    if (extension == "png") return frame->GetTypePNG() != 0;
-    if (extension == "bmp") return frame->GetTypeBMP() != 0;
+    if (extension.empty() || !m_pHost) return FALSE;
+    if (extension == "jpg" || extension == "jpeg") return m_pHost->GetTypeJPG() != 0;
+    if (extension == "gif") return m_pHost->GetTypeGIF() != 0;
+    if (extension == "png") return m_pHost->GetTypePNG() != 0;
+    if (extension == "bmp") return m_pHost->GetTypeBMP() != 0;
     return FALSE;
 }
 
@@ -199,9 +195,8 @@ void CFileView::OnUpdateViewFormat(CCmdUI* ui) {
 }
 
 void CFileView::ApplyDefaultFormat() {
-    CMainFrame* frame = GetMainFrame();
-    if (!frame) return;
-    const int format = frame->GetFileView();
+    if (!m_pHost) return;
+    const int format = m_pHost->GetFileView();
     if (format == m_nAppliedFormat) return;
     if (format == 1) {
         ModifyStyle(LVS_REPORT | LVS_NOCOLUMNHEADER, LVS_LIST);
@@ -222,7 +217,7 @@ void CFileView::StartSlideShow() {
     m_nSlideCount = m_list.GetItemCount();
     if (m_nSlideCount == 0) {
         AfxMessageBox("No files to view, slide show cancelled!", MB_OK);
-        if (CMainFrame* frame = GetMainFrame()) frame->CancelSlideShow();
+        if (m_pHost) m_pHost->CancelSlideShow();
     }
     m_nSlideIndex = 0;
     ShowSlide(m_nSlideIndex);

@@ -10,7 +10,8 @@
 #include "platform/framework/list_control.h"
 #include "platform/framework/view.h"
 #include "platform/kernel/folder_search.h"
-#include "shell/resource.h"
+
+class CPaneHost;
 
 // What the list keeps per item: the file's own name, as the folder search gave it.
 struct FileItemRecord {
@@ -31,6 +32,10 @@ public:
     void OnSize(UINT type, int cx, int cy) override;
     void OnStyleChanged(DWORD oldStyle, DWORD newStyle) override;
 
+    // The window the list reads its options from and cancels the slide show through; null:
+    // every file type off.
+    void SetHost(CPaneHost* host) { m_pHost = host; }
+
     // After the options: applies the default format when the setting changed since the list
     // last applied it.
     void ApplyDefaultFormat();
@@ -47,7 +52,6 @@ public:
     void FreeItemRecords();
     void ShowFile(const std::string& path);
     static int CompareItems(LPARAM record1, LPARAM record2, LPARAM sortParam);
-    static std::string GetFileExtension(const std::string& path);
 
     CListCtrl& GetListCtrl() { return m_list; }
     const std::string& GetFolder() const { return m_strFolder; }
@@ -62,6 +66,7 @@ private:
     void OnUpdateViewFormat(CCmdUI* ui);
     void ShowSlide(int index);
 
+    CPaneHost* m_pHost = nullptr;
     CImageList m_imageList;
     CImageList m_imageListLarge;
     std::string m_strFolder;

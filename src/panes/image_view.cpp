@@ -4,8 +4,7 @@
 
 #include "image/image.h"
 #include "image/image_type.h"
-#include "panes/main_frame_access.h"
-#include "shell/main_frame.h"
+#include "panes/pane_host.h"
 
 CImageView::CImageView() { SetScrollSizes(MM_TEXT, SIZE{0, 0}); }
 
@@ -21,8 +20,6 @@ void CImageView::OnUpdate(CView*, LPARAM hint, void*) {
     OpenImageFile(hint ? reinterpret_cast<const char*>(hint) : "");
     EndWaitCursor();
 }
-
-std::string CImageView::GetFileExtension(const std::string& path) { return ::GetFileExtension(path); }
 
 BOOL CImageView::OpenImageFile(const char* path) {
     // Every call drops the picture first, so whatever comes next, the old one is gone.
@@ -75,8 +72,7 @@ void CImageView::OnDraw(CDC* paintDC) {
         dc->RealizePalette();
     }
 
-    CMainFrame* frame = GetMainFrame();
-    if (frame && frame->GetStretch()) {
+    if (m_pHost && m_pHost->GetStretch()) {
         m_nOffsetX = 0;
         m_nOffsetY = 0;
         SetScrollSizes(MM_TEXT, SIZE{0, 0});
@@ -97,8 +93,7 @@ void CImageView::OnMouseMove(UINT, POINT point) {
     float fx = static_cast<float>(point.x - m_nOffsetX);
     float fy = static_cast<float>(point.y - m_nOffsetY);
     bool inside = true;
-    CMainFrame* frame = GetMainFrame();
-    if (frame && frame->GetStretch()) {
+    if (m_pHost && m_pHost->GetStretch()) {
         RECT client;
         GetClientRect(&client);
         const int cw = client.right - client.left;
@@ -119,5 +114,5 @@ void CImageView::OnMouseMove(UINT, POINT point) {
 
     char text[64] = " ";
     if (inside) std::snprintf(text, sizeof text, "X = %.0f  Y = %.f", static_cast<double>(fx), static_cast<double>(fy));
-    if (frame) frame->GetStatusBar()->SetPaneText(0, QString::fromLatin1(text), TRUE);
+    if (m_pHost) m_pHost->SetStatusText(text);
 }

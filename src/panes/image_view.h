@@ -11,6 +11,7 @@
 #include "platform/framework/scroll_view.h"
 
 class CImage;
+class CPaneHost;
 
 class CImageView : public CScrollView {
 public:
@@ -29,8 +30,9 @@ public:
     // Repaints the whole pane (after the stretch toggle or the options changed).
     void Refresh();
 
-    // The text after the last '.' of the path; empty when there is none.
-    static std::string GetFileExtension(const std::string& path);
+    // The window the pane reads the stretch flag from and writes the readout to; null: never
+    // stretched, no readout.
+    void SetHost(CPaneHost* host) { m_pHost = host; }
 
     // The picture shown, or null when the pane is empty.
     CImage* GetImage() const { return m_pImage; }
@@ -38,6 +40,7 @@ public:
     POINT GetDrawOffset() const { return POINT{m_nOffsetX, m_nOffsetY}; }
 
 private:
+    CPaneHost* m_pHost = nullptr;
     CImage* m_pImage = nullptr;
     int m_nOffsetX = 0;
     int m_nOffsetY = 0;

@@ -21,8 +21,16 @@ CMainFrame::CMainFrame() {
 }
 
 CMainFrame::~CMainFrame() {
-    // No focus change during the teardown may route commands into a half-destroyed frame.
+    // No focus change during the teardown may route commands into a half-destroyed frame,
+    // and no pane may reach it as its host.
     if (qApp) QObject::disconnect(qApp, nullptr, this, nullptr);
+    HandHostToPanes(nullptr);
+}
+
+void CMainFrame::HandHostToPanes(CPaneHost* host) {
+    if (CImageView* image = GetImagePane()) image->SetHost(host);
+    if (CDriveView* tree = GetDrivePane()) tree->SetHost(host);
+    if (CFileView* files = GetFilePane()) files->SetHost(host);
 }
 
 BOOL CMainFrame::PreCreateWindow(CREATESTRUCT& cs) {
@@ -90,6 +98,7 @@ BOOL CMainFrame::OnCreateClient(CCreateContext* context) {
     if (!m_wndSplitter.CreateView<CImageView>(0, 0, SIZE{600, 0}, context) ||
         !m_wndSplitter.CreateView<CQuillane32View>(0, 1, SIZE{0, 0}, context))
         return FALSE;
+    HandHostToPanes(this);
     SetActiveView(m_wndSplitter.GetPane(0, 1), TRUE);
     return TRUE;
 }
@@ -148,6 +157,8 @@ void CMainFrame::CancelSlideShow() {
     m_bSlideShow = 0;
     UpdateCommandUI();
 }
+
+void CMainFrame::SetStatusText(const char* text) { m_wndStatusBar.SetPaneText(0, QString::fromLatin1(text), TRUE); }
 
 void CMainFrame::OnClose() {
     WINDOWPLACEMENT placement;

@@ -3,6 +3,7 @@
 // toggles with the slide timer, and the window placement.
 #pragma once
 
+#include "panes/pane_host.h"
 #include "platform/framework/frame.h"
 #include "platform/framework/splitter.h"
 #include "platform/framework/status_bar.h"
@@ -13,7 +14,7 @@ class CQuillane32View;
 class CDriveView;
 class CFileView;
 
-class CMainFrame : public CFrameWnd {
+class CMainFrame : public CFrameWnd, public CPaneHost {
 public:
     CMainFrame();
     ~CMainFrame() override;
@@ -27,21 +28,22 @@ public:
     // Reads the ten options from the settings into the fields.
     void LoadOptions();
 
-    // The options, read-only, for the panes.
-    int GetTypeBMP() const { return m_bTypeBMP; }
-    int GetTypeGIF() const { return m_bTypeGIF; }
-    int GetTypeJPG() const { return m_bTypeJPG; }
-    int GetTypePNG() const { return m_bTypePNG; }
-    int GetFloppy() const { return m_bFloppy; }
-    int GetLocal() const { return m_bLocal; }
-    int GetNetwork() const { return m_bNetwork; }
-    int GetRemovable() const { return m_bRemovable; }
-    int GetFileView() const { return m_nFileView; }
-    int GetStretch() const { return m_bStretch; }
+    // The options, read-only, for the panes (which reach them as their host).
+    int GetTypeBMP() const override { return m_bTypeBMP; }
+    int GetTypeGIF() const override { return m_bTypeGIF; }
+    int GetTypeJPG() const override { return m_bTypeJPG; }
+    int GetTypePNG() const override { return m_bTypePNG; }
+    int GetFloppy() const override { return m_bFloppy; }
+    int GetLocal() const override { return m_bLocal; }
+    int GetNetwork() const override { return m_bNetwork; }
+    int GetRemovable() const override { return m_bRemovable; }
+    int GetFileView() const override { return m_nFileView; }
+    int GetStretch() const override { return m_bStretch; }
 
     CStatusBar* GetStatusBar() { return &m_wndStatusBar; }
+    void SetStatusText(const char* text) override;
     // Stops the slide timer and clears the slide-show flag.
-    void CancelSlideShow();
+    void CancelSlideShow() override;
 
     // The panes by their splitter positions, looked up afresh on each call (null while
     // missing).
@@ -52,6 +54,8 @@ public:
     CFileView* GetFilePane() const;
 
 protected:
+    // Gives the three panes the window they read options from (null: none).
+    void HandHostToPanes(CPaneHost* host);
     // Shows the options sheet; on OK stores the ten options and brings the panes up to date.
     void OnOptions();
     void OnStretch();

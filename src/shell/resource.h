@@ -1,17 +1,15 @@
 // Numbers of the program's resources and commands.
 #pragma once
 
+#include "panes/pane_resources.h"
 #include "platform/types.h"
 
 // Menu, accelerators, toolbar, icon and title of the main frame.
 constexpr UINT IDR_MAINFRAME = 128;
 constexpr UINT IDD_ABOUTBOX = 100;
 
-// Bitmaps of the toolbar, the file list (small and large) and the tree.
+// Bitmap of the toolbar (those of the file list and the tree come with the panes).
 constexpr UINT IDB_TOOLBAR = 128;
-constexpr UINT IDB_FILES_SMALL = 130;
-constexpr UINT IDB_FILES_LARGE = 131;
-constexpr UINT IDB_DRIVES = 132;
 
 // Controls of the about box.
 constexpr int IDC_WEBSITE = 1000;
@@ -35,11 +33,9 @@ constexpr int IDC_NETWORK = 1013;
 constexpr int IDC_REMOVABLE = 1014;
 constexpr int IDC_SECONDS = 1016;
 
-// The program's commands.
+// The program's commands (the list's arrangement commands come with the panes).
 constexpr UINT ID_IMAGE_STRETCH = 32775;
 constexpr UINT ID_VIEW_OPTIONS = 32776;
-constexpr UINT ID_VIEW_REPORTVIEW = 32777;
-constexpr UINT ID_VIEW_LISTVIEW = 32778;
 constexpr UINT ID_IMAGE_SLIDESHOW = 32783;
 
 // The slide-show timer of the main frame.

@@ -9,6 +9,7 @@
 
 #include "image/image.h"
 #include "panes/file_view.h"
+#include "panes/pane_resources.h"
 #include "panes/image_view.h"
 #include "panes_fixture.h"
 #include "shell/main_frame.h"

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "image/image.h"
+#include "image/image_type.h"
 #include "panes/image_view.h"
 #include "panes_fixture.h"
 #include "shell/main_frame.h"
@@ -65,12 +66,12 @@ protected:
     int shown = 0;
 };
 
-TEST(ImageViewExtension, TextAfterTheLastDot) {
-    EXPECT_EQ(CImageView::GetFileExtension("/old.pics/readme"), "pics/readme");
-    EXPECT_EQ(CImageView::GetFileExtension("/pics/readme"), "");
-    EXPECT_EQ(CImageView::GetFileExtension("/pics/PICTURE.JPEG"), "JPEG");
-    EXPECT_EQ(CImageView::GetFileExtension("/pics/name."), "");
-    EXPECT_EQ(CImageView::GetFileExtension(""), "");
+TEST(FileExtension, TextAfterTheLastDot) {
+    EXPECT_EQ(GetFileExtension("/old.pics/readme"), "pics/readme");
+    EXPECT_EQ(GetFileExtension("/pics/readme"), "");
+    EXPECT_EQ(GetFileExtension("/pics/PICTURE.JPEG"), "JPEG");
+    EXPECT_EQ(GetFileExtension("/pics/name."), "");
+    EXPECT_EQ(GetFileExtension(""), "");
 }
 
 struct OpenCase {

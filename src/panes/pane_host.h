@@ -1,0 +1,28 @@
+// What the panes ask of the window that holds them, and no more: the options they read, the
+// status bar's message pane, and ending the slide show. The main frame is the host and hands
+// itself to each pane once the panes exist; a pane without a host reads every option as off
+// and reports nowhere.
+#pragma once
+
+class CPaneHost {
+public:
+    // The options, as the settings hold them (non-zero: on).
+    virtual int GetTypeBMP() const = 0;
+    virtual int GetTypeGIF() const = 0;
+    virtual int GetTypeJPG() const = 0;
+    virtual int GetTypePNG() const = 0;
+    virtual int GetFloppy() const = 0;
+    virtual int GetLocal() const = 0;
+    virtual int GetNetwork() const = 0;
+    virtual int GetRemovable() const = 0;
+    virtual int GetFileView() const = 0;
+    virtual int GetStretch() const = 0;
+
+    // Shows `text` (Latin-1) in the status bar's message pane.
+    virtual void SetStatusText(const char* text) = 0;
+    // Stops the slide timer and clears the slide-show flag.
+    virtual void CancelSlideShow() = 0;
+
+protected:
+    ~CPaneHost() = default;
+};
