@@ -4,6 +4,7 @@
 
 #include "image/image.h"
 #include "image/image_type.h"
+#include "image/placement.h"
 #include "panes/pane_host.h"
 
 CImageView::CImageView() { SetScrollSizes(MM_TEXT, SIZE{0, 0}); }
@@ -60,29 +61,22 @@ void CImageView::OnDraw(CDC* paintDC) {
     }
 
     CDC* dc = GetDC();
-    const int width = m_pImage->GetWidth();
-    const int height = m_pImage->GetHeight();
-    int x = -scroll.x;
-    int y = -scroll.y;
-    if (cw >= width) x = (cw - width) / 2;
-    if (ch >= height) y = (ch - height) / 2;
+    const BOOL stretch = m_pHost && m_pHost->GetStretch();
+    const PicturePlacement place =
+        PlacePicture(SIZE{cw, ch}, SIZE{m_pImage->GetWidth(), m_pImage->GetHeight()}, scroll, stretch);
 
     if (CPalette* palette = m_pImage->GetPalette()) {
         dc->SelectPalette(palette, TRUE);
         dc->RealizePalette();
     }
 
-    if (m_pHost && m_pHost->GetStretch()) {
-        m_nOffsetX = 0;
-        m_nOffsetY = 0;
-        SetScrollSizes(MM_TEXT, SIZE{0, 0});
-        m_pImage->StretchDraw(dc, 0, 0, cw, ch, 0, 0, -1, -1);
-    } else {
-        m_nOffsetX = x;
-        m_nOffsetY = y;
-        SetScrollSizes(MM_TEXT, SIZE{width, height});
-        m_pImage->Draw(dc, x, y, -1, -1, 0, 0);
-    }
+    m_nOffsetX = place.origin.x;
+    m_nOffsetY = place.origin.y;
+    SetScrollSizes(MM_TEXT, place.scrollRange);
+    if (stretch)
+        m_pImage->StretchDraw(dc, place.origin.x, place.origin.y, place.drawn.cx, place.drawn.cy, 0, 0, -1, -1);
+    else
+        m_pImage->Draw(dc, place.origin.x, place.origin.y, -1, -1, 0, 0);
     ReleaseDC(dc);
 }
 
@@ -90,17 +84,20 @@ void CImageView::OnMouseMove(UINT, POINT point) {
     if (!m_pImage) return;
 
     // Single precision throughout, each step rounded to float, as the readout always was.
+    // The offsets are those of the last paint; stretched, the picture spans the client area
+    // as it is now.
     float fx = static_cast<float>(point.x - m_nOffsetX);
     float fy = static_cast<float>(point.y - m_nOffsetY);
     bool inside = true;
     if (m_pHost && m_pHost->GetStretch()) {
         RECT client;
         GetClientRect(&client);
-        const int cw = client.right - client.left;
-        const int ch = client.bottom - client.top;
-        if (cw > 0 && ch > 0) {
-            fx = static_cast<float>(static_cast<double>(m_pImage->GetWidth()) / cw * fx);
-            fy = static_cast<float>(static_cast<double>(m_pImage->GetHeight()) / ch * fy);
+        const SIZE picture{m_pImage->GetWidth(), m_pImage->GetHeight()};
+        const PicturePlacement place = PlacePicture(SIZE{client.right - client.left, client.bottom - client.top},
+                                                    picture, GetScrollPosition(), TRUE);
+        if (place.drawn.cx > 0 && place.drawn.cy > 0) {
+            fx = static_cast<float>(static_cast<double>(picture.cx) / place.drawn.cx * fx);
+            fy = static_cast<float>(static_cast<double>(picture.cy) / place.drawn.cy * fy);
         } else {
             inside = false;  // no client area: nothing of the picture is under the pointer
         }

@@ -12,6 +12,7 @@
 
 #include "image/image.h"
 #include "image/image_type.h"
+#include "image/placement.h"
 #include "platform/gdi/cdc.h"
 #include "platform/kernel/memory.h"
 
@@ -128,8 +129,11 @@ int main(int argc, char** argv) {
     if (!image.HasPixels()) return Empty(options.file, "too large to hold in memory");
     if (options.info) PrintInfo(image);
 
+    // The surface is the pane's client area: the stretch size, or just the picture.
     const int width = options.stretch ? options.stretchWidth : image.GetWidth();
     const int height = options.stretch ? options.stretchHeight : image.GetHeight();
+    const PicturePlacement place =
+        PlacePicture(SIZE{width, height}, SIZE{image.GetWidth(), image.GetHeight()}, POINT{0, 0}, options.stretch);
     std::size_t surfaceBytes = 0;
     if (!CheckedMul(static_cast<std::size_t>(width), static_cast<std::size_t>(height), surfaceBytes) ||
         !CheckedMul(surfaceBytes, 4, surfaceBytes))
@@ -139,8 +143,10 @@ int main(int argc, char** argv) {
         dc.SelectPalette(palette, TRUE);
         dc.RealizePalette();
     }
-    const BOOL drawn = options.stretch ? image.StretchDraw(&dc, 0, 0, width, height, 0, 0, -1, -1)
-                                       : image.Draw(&dc, 0, 0, -1, -1, 0, 0);
+    const BOOL drawn =
+        options.stretch
+            ? image.StretchDraw(&dc, place.origin.x, place.origin.y, place.drawn.cx, place.drawn.cy, 0, 0, -1, -1)
+            : image.Draw(&dc, place.origin.x, place.origin.y, -1, -1, 0, 0);
     if (!drawn) return Empty(options.file, "could not be drawn");
     if (!WritePpm(options.out, dc)) {
         std::fprintf(stderr, "quillane32-render: %s: cannot write the output\n", options.out.c_str());
