@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything with AddressSanitizer and
-# UndefinedBehaviorSanitizer, and runs the whole test suite.
+# UndefinedBehaviorSanitizer, and runs the whole test suite; then runs the thread tests under
+# ThreadSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -15,3 +16,12 @@ export ASAN_OPTIONS="detect_leaks=1"
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
+
+# The tests labelled "threads" once more under ThreadSanitizer, in a build of their own, with
+# only their targets built. Thread tests of other parts (the picture loader's) join by adding
+# their target to this list and LABELS threads to their quill_test in tests/.
+tsan_build=build-tsan
+tsan_targets=(test_reader_threads)
+cmake -S . -B "$tsan_build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILL_TSAN=ON -DQUILL_TESTS=ON >/dev/null
+cmake --build "$tsan_build" -j "$(nproc)" --target "${tsan_targets[@]}"
+ctest --test-dir "$tsan_build" -L threads --output-on-failure -j "$(nproc)"

@@ -29,9 +29,19 @@ void FillClipped(const Surface& surface, long long left, long long top, long lon
 
 }  // namespace
 
-bool IsLiveDeviceContext(const DeviceContext* dc) {
+std::mutex& GdiTablesMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+bool IsLiveDeviceContextLocked(const DeviceContext* dc) {
     const auto& contexts = LiveContexts();
     return dc && std::find(contexts.begin(), contexts.end(), dc) != contexts.end();
+}
+
+bool IsLiveDeviceContext(const DeviceContext* dc) {
+    std::lock_guard lock(GdiTablesMutex());
+    return IsLiveDeviceContextLocked(dc);
 }
 
 void DeselectFromAllContexts(const GdiObject* object) {
@@ -50,15 +60,19 @@ HDC CreateSurfaceDC(const Surface& surface) {
     }
     dc->palette = GetStockDefaultPalette();
     dc->brush = GetStockWhiteBrush();
+    std::lock_guard lock(GdiTablesMutex());
     LiveContexts().push_back(dc);
     return dc;
 }
 
 BOOL DeleteDC(HDC dc) {
-    auto& contexts = LiveContexts();
-    auto found = std::find(contexts.begin(), contexts.end(), dc);
-    if (!dc || found == contexts.end()) return FALSE;
-    contexts.erase(found);
+    {
+        std::lock_guard lock(GdiTablesMutex());
+        auto& contexts = LiveContexts();
+        auto found = std::find(contexts.begin(), contexts.end(), dc);
+        if (!dc || found == contexts.end()) return FALSE;
+        contexts.erase(found);
+    }
     delete dc;
     return TRUE;
 }
@@ -75,8 +89,9 @@ int SetStretchBltMode(HDC dc, int mode) {
 int GetStretchBltMode(HDC dc) { return IsLiveDeviceContext(dc) ? dc->stretchMode : 0; }
 
 HPALETTE SelectPalette(HDC dc, HPALETTE palette, BOOL /*forceBackground*/) {
-    if (!IsLiveDeviceContext(dc)) return nullptr;
-    if (palette && !IsLiveGdiObject(palette)) return nullptr;
+    std::lock_guard lock(GdiTablesMutex());
+    if (!IsLiveDeviceContextLocked(dc)) return nullptr;
+    if (palette && !IsLiveGdiObjectLocked(palette)) return nullptr;
     HPALETTE previous = dc->palette;
     dc->palette = palette ? palette : GetStockDefaultPalette();
     return previous;
@@ -88,14 +103,15 @@ UINT RealizePalette(HDC dc) {
 }
 
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
-    if (!IsLiveDeviceContext(dc)) return nullptr;
+    std::lock_guard lock(GdiTablesMutex());
+    if (!IsLiveDeviceContextLocked(dc)) return nullptr;
     if (!object) {  // back to the initial brush
         HBRUSH previous = dc->brush;
         dc->brush = GetStockWhiteBrush();
         return previous;
     }
     auto* brush = dynamic_cast<BrushObject*>(object);
-    if (!brush || !IsLiveGdiObject(brush)) return nullptr;  // palettes go through SelectPalette
+    if (!brush || !IsLiveGdiObjectLocked(brush)) return nullptr;  // palettes go through SelectPalette
     HBRUSH previous = dc->brush;
     dc->brush = brush;
     return previous;

@@ -2,6 +2,8 @@
 // table and the contexts. Not for use outside src/platform/gdi.
 #pragma once
 
+#include <mutex>
+
 #include "platform/gdi/gdi.h"
 
 struct DeviceContext {
@@ -11,8 +13,16 @@ struct DeviceContext {
     int stretchMode = BLACKONWHITE;
 };
 
+// Guards the drawing layer's tables: the live objects, the live contexts and what each
+// context has selected. Pictures are read (their palettes made and deleted) on worker threads
+// while the user-interface thread draws, so every use of the tables takes this lock. Drawing
+// itself reads the selected objects without it: a context is used by one thread at a time.
+std::mutex& GdiTablesMutex();
+
 // True for a context made by CreateSurfaceDC and not yet deleted.
 bool IsLiveDeviceContext(const DeviceContext* dc);
+// The same with GdiTablesMutex() already held.
+bool IsLiveDeviceContextLocked(const DeviceContext* dc);
 
 // Stock objects: never deleted, shared by every context.
 HBRUSH GetStockWhiteBrush();
@@ -20,9 +30,11 @@ HBRUSH GetStockWhiteBrush();
 // True for a palette or brush made by CreatePalette or CreateSolidBrush and not yet deleted,
 // or for a stock object.
 bool IsLiveGdiObject(const GdiObject* object);
+// The same with GdiTablesMutex() already held.
+bool IsLiveGdiObjectLocked(const GdiObject* object);
 
-// Called by DeleteObject before `object` goes: every context that has it selected falls back
-// to the matching stock object.
+// Called by DeleteObject, with GdiTablesMutex() held, before `object` goes: every context that
+// has it selected falls back to the matching stock object.
 void DeselectFromAllContexts(const GdiObject* object);
 
 // 0xFFRRGGBB for a colour value 0x00BBGGRR (flag bits in the top byte are ignored).

@@ -1,5 +1,6 @@
 // Logical palettes, solid brushes and the stock objects, with the table of live objects that
-// lets DeleteObject refuse a handle it does not know instead of freeing it twice.
+// lets DeleteObject refuse a handle it does not know instead of freeing it twice. Objects are
+// made and deleted on any thread.
 #include <cstddef>
 #include <unordered_set>
 
@@ -45,8 +46,13 @@ static bool IsStockObject(const GdiObject* object) {
     return object == GetStockDefaultPalette() || object == GetStockWhiteBrush();
 }
 
-bool IsLiveGdiObject(const GdiObject* object) {
+bool IsLiveGdiObjectLocked(const GdiObject* object) {
     return object && (IsStockObject(object) || LiveObjects().count(object) > 0);
+}
+
+bool IsLiveGdiObject(const GdiObject* object) {
+    std::lock_guard lock(GdiTablesMutex());
+    return IsLiveGdiObjectLocked(object);
 }
 
 HPALETTE CreatePalette(const LOGPALETTE* logical) {
@@ -55,6 +61,7 @@ HPALETTE CreatePalette(const LOGPALETTE* logical) {
     const auto* entries = reinterpret_cast<const PALETTEENTRY*>(reinterpret_cast<const BYTE*>(logical) +
                                                                 offsetof(LOGPALETTE, palPalEntry));
     palette->entries.assign(entries, entries + logical->palNumEntries);
+    std::lock_guard lock(GdiTablesMutex());
     LiveObjects().insert(palette);
     return palette;
 }
@@ -93,14 +100,18 @@ UINT GetPaletteEntries(HPALETTE palette, UINT start, UINT count, PALETTEENTRY* o
 HBRUSH CreateSolidBrush(COLORREF color) {
     auto* brush = new BrushObject;
     brush->color = color;
+    std::lock_guard lock(GdiTablesMutex());
     LiveObjects().insert(brush);
     return brush;
 }
 
 BOOL DeleteObject(HGDIOBJ object) {
     if (!object || IsStockObject(object)) return FALSE;
-    if (LiveObjects().erase(object) == 0) return FALSE;  // unknown or already deleted
-    DeselectFromAllContexts(object);
+    {
+        std::lock_guard lock(GdiTablesMutex());
+        if (LiveObjects().erase(object) == 0) return FALSE;  // unknown or already deleted
+        DeselectFromAllContexts(object);
+    }
     delete object;
     return TRUE;
 }

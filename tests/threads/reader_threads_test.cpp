@@ -1,0 +1,249 @@
+// The four readers on several threads at once, as the picture loader runs them, while this
+// thread draws pictures as the image pane does: every read gives exactly what a read on its
+// own gives, and the shared tables of the memory and drawing layers stay whole. Built and run
+// under ThreadSanitizer by run-tests.sh.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "../gif/gif_test_support.h"
+#include "../png/png_fixture.h"
+#include "image/image.h"
+#include "platform/kernel/memory.h"
+
+// After the program's headers: libjpeg defines TRUE and FALSE as macros of the same values.
+#include <jpeglib.h>
+#undef TRUE
+#undef FALSE
+
+using gif_test::Bytes;
+
+namespace {
+
+constexpr int kWidth = 120;
+constexpr int kHeight = 80;
+
+// A pattern with edges and gradients, so that every reader has real work on it.
+BYTE Level(int x, int y, int channel) {
+    return static_cast<BYTE>((x * (3 + channel) + y * (5 - channel) + ((x / 7 + y / 5) % 3) * 60) & 0xFF);
+}
+
+void Put16(Bytes& out, int value) {
+    out.push_back(static_cast<BYTE>(value));
+    out.push_back(static_cast<BYTE>(value >> 8));
+}
+
+void Put32(Bytes& out, long value) {
+    Put16(out, static_cast<int>(value & 0xFFFF));
+    Put16(out, static_cast<int>((value >> 16) & 0xFFFF));
+}
+
+// A bottom-up BMP of 8 bits (with a 256-entry table) or 24 bits.
+Bytes Bmp(int bitsPerPixel) {
+    const int tableEntries = bitsPerPixel == 8 ? 256 : 0;
+    const int rowBytes = (kWidth * bitsPerPixel / 8 + 3) / 4 * 4;
+    const long offBits = 14 + 40 + 4L * tableEntries;
+    Bytes out = {'B', 'M'};
+    Put32(out, offBits + static_cast<long>(rowBytes) * kHeight);
+    Put32(out, 0);
+    Put32(out, offBits);
+    Put32(out, 40);
+    Put32(out, kWidth);
+    Put32(out, kHeight);
+    Put16(out, 1);
+    Put16(out, bitsPerPixel);
+    for (int i = 0; i < 6; ++i) Put32(out, 0);
+    for (int i = 0; i < tableEntries; ++i) out.insert(out.end(), {BYTE(i), BYTE(255 - i), BYTE(i / 2), 0});
+    for (int y = kHeight - 1; y >= 0; --y) {
+        const std::size_t start = out.size();
+        for (int x = 0; x < kWidth; ++x)
+            for (int c = 0; c < bitsPerPixel / 8; ++c) out.push_back(Level(x, y, c));
+        out.resize(start + static_cast<std::size_t>(rowBytes), 0);
+    }
+    return out;
+}
+
+Bytes Gif(bool interlaced, int transparentIndex) {
+    Bytes pixels;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) pixels.push_back(Level(x, y, 0));
+    // An interlaced file sends the lines in pass order; both files show the same picture.
+    Bytes sent;
+    for (int line : interlaced ? gif_test::InterlaceOrder(kHeight) : std::vector<int>{}) {
+        const auto start = pixels.begin() + static_cast<std::ptrdiff_t>(line) * kWidth;
+        sent.insert(sent.end(), start, start + kWidth);
+    }
+    if (!interlaced) sent = pixels;
+    const Bytes data = gif_test::SubBlocks(gif_test::PackCodes(gif_test::EncodeLzw(sent, 8, true)));
+    return gif_test::BuildGif({kWidth, kHeight, 8, interlaced, transparentIndex, data});
+}
+
+bool WriteJpeg(const std::string& path, int components) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) return false;
+    jpeg_compress_struct info{};
+    jpeg_error_mgr errors{};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    jpeg_stdio_dest(&info, file);
+    info.image_width = kWidth;
+    info.image_height = kHeight;
+    info.input_components = components;
+    info.in_color_space = components == 3 ? JCS_RGB : JCS_GRAYSCALE;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, 90, TRUE);
+    jpeg_start_compress(&info, TRUE);
+    std::vector<JSAMPLE> row(static_cast<std::size_t>(kWidth * components));
+    while (info.next_scanline < info.image_height) {
+        const int y = static_cast<int>(info.next_scanline);
+        for (int x = 0; x < kWidth; ++x)
+            for (int c = 0; c < components; ++c) row[static_cast<std::size_t>(x * components + c)] = Level(x, y, c);
+        JSAMPROW rows[1] = {row.data()};
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    return std::fclose(file) == 0;
+}
+
+PngLayout Png(int colorType) {
+    PngLayout layout;
+    layout.width = kWidth;
+    layout.height = kHeight;
+    layout.colorType = colorType;
+    const int channels = colorType == PNG_COLOR_TYPE_RGB_ALPHA ? 4 : colorType == PNG_COLOR_TYPE_RGB ? 3 : 1;
+    for (int y = 0; y < kHeight; ++y) {
+        std::vector<png_byte> row;
+        for (int x = 0; x < kWidth; ++x)
+            for (int c = 0; c < channels; ++c) row.push_back(Level(x, y, c));
+        layout.rows.push_back(row);
+    }
+    if (colorType == PNG_COLOR_TYPE_PALETTE) {
+        for (int i = 0; i < 256; ++i)
+            layout.palette.push_back({static_cast<png_byte>(i), static_cast<png_byte>(i / 3), static_cast<png_byte>(255 - i)});
+        layout.paletteAlpha = {255, 0, 128};
+    }
+    return layout;
+}
+
+// Everything a read leaves behind: the outcome, the picture's fields, its palette object and
+// the whole packed DIB (header, colour table and pixels).
+struct Outcome {
+    bool shown = false;
+    int width = 0;
+    int height = 0;
+    int bitsPerPixel = 0;
+    int colorType = 0;
+    int transparentIndex = 0;
+    std::vector<PALETTEENTRY> palette;
+    Bytes dib;
+
+    bool operator==(const Outcome& other) const {
+        auto samePalette = [&] {
+            if (palette.size() != other.palette.size()) return false;
+            for (std::size_t i = 0; i < palette.size(); ++i) {
+                const PALETTEENTRY& a = palette[i];
+                const PALETTEENTRY& b = other.palette[i];
+                if (a.peRed != b.peRed || a.peGreen != b.peGreen || a.peBlue != b.peBlue || a.peFlags != b.peFlags)
+                    return false;
+            }
+            return true;
+        };
+        return shown == other.shown && width == other.width && height == other.height &&
+               bitsPerPixel == other.bitsPerPixel && colorType == other.colorType &&
+               transparentIndex == other.transparentIndex && samePalette() && dib == other.dib;
+    }
+};
+
+Outcome Read(const std::string& path) {
+    CImage picture(path, ImageTypeFromPath(path));
+    Outcome outcome;
+    outcome.shown = picture.HasPixels();
+    const CImageImpl* image = picture.GetImpl();
+    if (!image) return outcome;
+    outcome.width = image->GetWidth();
+    outcome.height = image->GetHeight();
+    outcome.bitsPerPixel = image->GetBitsPerPixel();
+    outcome.colorType = image->GetColorType();
+    outcome.transparentIndex = image->GetTransparentIndex();
+    outcome.palette = gif_test::PaletteEntries(*image);
+    if (HGLOBAL block = GlobalHandle(image->GetDib())) {
+        const auto* bytes = static_cast<const BYTE*>(GlobalLock(block));
+        outcome.dib.assign(bytes, bytes + GlobalSize(block));
+    }
+    return outcome;
+}
+
+// Draws as the image pane paints: palette selected and realised, 1:1 and stretched (a GIF
+// with a transparent colour through the mask passes).
+void Paint(CImage& picture) {
+    CMemoryDC dc(64, 48);
+    dc.SelectPalette(picture.GetPalette(), FALSE);
+    dc.RealizePalette();
+    picture.Draw(&dc, 0, 0, -1, -1, 0, 0);
+    picture.StretchDraw(&dc, 0, 0, dc.Width(), dc.Height(), 0, 0, -1, -1);
+    dc.SelectPalette(nullptr, FALSE);
+}
+
+}  // namespace
+
+TEST(ReaderThreads, ConcurrentReadsEqualTheReadOnItsOwn) {
+    gif_test::TempFolder folder;
+    std::vector<std::string> paths = {
+        folder.Write("palette.bmp", Bmp(8)),
+        folder.Write("true_colour.bmp", Bmp(24)),
+        folder.Write("plain.gif", Gif(false, -1)),
+        folder.Write("interlaced_transparent.gif", Gif(true, 7)),
+    };
+    for (const auto& [name, components] : {std::pair{"colour.jpg", 3}, std::pair{"grey.jpg", 1}}) {
+        paths.push_back(folder.Write(name, {}));
+        ASSERT_TRUE(WriteJpeg(paths.back(), components));
+    }
+    for (const auto& [name, type] : {std::pair{"rgb.png", PNG_COLOR_TYPE_RGB},
+                                     std::pair{"rgba.png", PNG_COLOR_TYPE_RGB_ALPHA},
+                                     std::pair{"palette.png", PNG_COLOR_TYPE_PALETTE}}) {
+        paths.push_back(folder.Write(name, {}));
+        ASSERT_TRUE(WritePng(paths.back(), Png(type)));
+    }
+
+    // Each picture read on its own first.
+    std::vector<Outcome> expected;
+    for (const std::string& path : paths) {
+        expected.push_back(Read(path));
+        EXPECT_TRUE(expected.back().shown) << path;
+    }
+
+    constexpr int kThreads = 4;
+    constexpr int kRounds = 3;
+    std::atomic<int> running{kThreads};
+    std::vector<std::vector<std::string>> mismatches(kThreads);
+    std::vector<std::thread> workers;
+    for (int t = 0; t < kThreads; ++t) {
+        workers.emplace_back([&, t] {
+            // Every thread starts at another picture, so that different formats overlap.
+            for (std::size_t n = 0; n < kRounds * paths.size(); ++n) {
+                const std::size_t i = (n + static_cast<std::size_t>(t) * 3) % paths.size();
+                if (!(Read(paths[i]) == expected[i])) mismatches[static_cast<std::size_t>(t)].push_back(paths[i]);
+            }
+            --running;
+        });
+    }
+    // Meanwhile this thread reads and draws as the user-interface thread does, every picture
+    // at least once.
+    std::size_t painted = 0;
+    while (running > 0 || painted < paths.size()) {
+        const std::string& path = paths[painted % paths.size()];
+        CImage picture(path, ImageTypeFromPath(path));
+        Paint(picture);
+        ++painted;
+    }
+    for (std::thread& worker : workers) worker.join();
+
+    for (int t = 0; t < kThreads; ++t)
+        EXPECT_TRUE(mismatches[static_cast<std::size_t>(t)].empty())
+            << "thread " << t << " read differently: " << mismatches[static_cast<std::size_t>(t)].front();
+}
