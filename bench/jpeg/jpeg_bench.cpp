@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "formats/jpeg.h"
+#include "formats/jpeg_library.h"
 #include "../reader_read.h"
 
 namespace {

@@ -1,4 +1,5 @@
 #include "formats/jpeg.h"
+#include "formats/jpeg_library.h"
 
 #include <cstring>
 #include <type_traits>

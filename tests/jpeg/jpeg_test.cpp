@@ -17,6 +17,7 @@
 
 #include "../png/allocation_watch.h"
 #include "formats/jpeg.h"
+#include "formats/jpeg_library.h"
 #include "platform/gdi/cdc.h"
 
 namespace fs = std::filesystem;
