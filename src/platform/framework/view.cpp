@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "platform/framework/frame.h"
+#include "platform/kernel/memory.h"
 
 namespace {
 
@@ -140,6 +141,7 @@ void CView::PaintClientArea() {
     if (m_surface.width() != width || m_surface.height() != height) {
         m_surface = QImage(width, height, QImage::Format_RGB32);
         if (m_surface.isNull()) return;
+        AdviseHugePages(m_surface.bits(), static_cast<std::size_t>(m_surface.sizeInBytes()));
     }
     // A surface in device pixels goes on screen one surface pixel per device pixel.
     m_surface.setDevicePixelRatio(ClientPixelRatio());

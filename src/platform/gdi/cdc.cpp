@@ -1,5 +1,7 @@
 #include "platform/gdi/cdc.h"
 
+#include "platform/kernel/memory.h"
+
 CGdiObject::~CGdiObject() { DeleteObject(); }
 
 BOOL CGdiObject::Attach(HGDIOBJ object) {
@@ -53,10 +55,14 @@ BOOL CDC::Rectangle(const RECT* rect) {
     return rect ? Rectangle(rect->left, rect->top, rect->right, rect->bottom) : FALSE;
 }
 
-CMemoryDC::CMemoryDC(int width, int height, COLORREF fill)
-    : m_pixels(static_cast<size_t>(width > 0 ? width : 0) * static_cast<size_t>(height > 0 ? height : 0),
-               0xFF000000u | (static_cast<std::uint32_t>(GetRValue(fill)) << 16) |
-                   (static_cast<std::uint32_t>(GetGValue(fill)) << 8) | GetBValue(fill)) {
+CMemoryDC::CMemoryDC(int width, int height, COLORREF fill) {
+    const std::size_t count =
+        static_cast<std::size_t>(width > 0 ? width : 0) * static_cast<std::size_t>(height > 0 ? height : 0);
+    // A large surface is filled in huge pages where the system offers them.
+    m_pixels.reserve(count);
+    AdviseHugePages(m_pixels.data(), count * sizeof(std::uint32_t));
+    m_pixels.assign(count, 0xFF000000u | (static_cast<std::uint32_t>(GetRValue(fill)) << 16) |
+                               (static_cast<std::uint32_t>(GetGValue(fill)) << 8) | GetBValue(fill));
     m_surface.pixels = m_pixels.data();
     m_surface.width = width > 0 ? width : 0;
     m_surface.height = height > 0 ? height : 0;

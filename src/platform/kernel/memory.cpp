@@ -1,19 +1,43 @@
 #include "platform/kernel/memory.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 #include <mutex>
 #include <new>
+#include <vector>
+
+#include <sys/mman.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#define QUILL_POISON(address, bytes) ASAN_POISON_MEMORY_REGION(address, bytes)
+#define QUILL_UNPOISON(address, bytes) ASAN_UNPOISON_MEMORY_REGION(address, bytes)
+#else
+#define QUILL_POISON(address, bytes) ((void)(address), (void)(bytes))
+#define QUILL_UNPOISON(address, bytes) ((void)(address), (void)(bytes))
+#endif
 
 // Every live block is registered by its data address, so that a pointer can be mapped back
 // to its block (GlobalHandle) and any address inside a block to the bytes left in it.
+// Large blocks (a picture's pixels) live in a mapping of their own, `mapped` bytes long.
 struct MemoryBlock {
     unsigned char* data;
     std::size_t size;
+    std::size_t mapped;  // 0 for a block from the C library's heap
 };
 
 namespace {
+
+// A fresh page costs a fault on its first touch; a picture of 24 megapixels is tens of
+// thousands of them. Large blocks are therefore mapped on 2 MiB boundaries and asked for
+// transparent huge pages, which fault in 2 MiB at a time. Such a mapping comes zero-filled.
+constexpr std::size_t kHugePageBytes = std::size_t{2} << 20;
+
+// A freed mapping is kept for the next block of the same mapped size (the next picture of the
+// same size replaces this one, off the same pages). At most this many are kept.
+constexpr std::size_t kSpareMappings = 2;
 
 std::mutex& RegistryMutex() {
     static std::mutex mutex;
@@ -23,6 +47,74 @@ std::mutex& RegistryMutex() {
 std::map<const unsigned char*, MemoryBlock*>& Registry() {
     static std::map<const unsigned char*, MemoryBlock*> blocks;
     return blocks;
+}
+
+struct SpareMapping {
+    unsigned char* data;
+    std::size_t mapped;
+};
+
+// Oldest first. Guarded by the registry's mutex.
+std::vector<SpareMapping>& Spares() {
+    static std::vector<SpareMapping> spares;
+    return spares;
+}
+
+std::size_t RoundUpToHugePages(std::size_t bytes) { return (bytes + kHugePageBytes - 1) & ~(kHugePageBytes - 1); }
+
+// A new mapping of `mapped` bytes (a multiple of kHugePageBytes) starting on a 2 MiB boundary.
+unsigned char* MapHugePages(std::size_t mapped) {
+    const std::size_t reserved = mapped + kHugePageBytes;
+    void* start = ::mmap(nullptr, reserved, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (start == MAP_FAILED) return nullptr;
+    const auto base = reinterpret_cast<std::uintptr_t>(start);
+    const std::uintptr_t aligned = (base + kHugePageBytes - 1) & ~(kHugePageBytes - 1);
+    // Give back the unaligned head and the tail beyond the mapping.
+    if (aligned > base) ::munmap(start, aligned - base);
+    const std::size_t tail = reserved - (aligned - base) - mapped;
+    if (tail > 0) ::munmap(reinterpret_cast<void*>(aligned + mapped), tail);
+    auto* data = reinterpret_cast<unsigned char*>(aligned);
+    ::madvise(data, mapped, MADV_HUGEPAGE);  // a hint: without it the block is the same, only slower
+    return data;
+}
+
+// A mapping for a block of `bytes`: a spare one of the same size (zeroed when asked) or a
+// new one (zero-filled by the system).
+unsigned char* TakeMapping(std::size_t bytes, std::size_t mapped, bool zeroFill) {
+    unsigned char* data = nullptr;
+    {
+        std::lock_guard lock(RegistryMutex());
+        auto& spares = Spares();
+        for (auto spare = spares.rbegin(); spare != spares.rend(); ++spare) {
+            if (spare->mapped != mapped) continue;
+            data = spare->data;
+            spares.erase(std::next(spare).base());
+            break;
+        }
+    }
+    if (!data) return MapHugePages(mapped);
+    QUILL_UNPOISON(data, bytes);
+    if (zeroFill) std::memset(data, 0, bytes);
+    return data;
+}
+
+// Keeps a freed mapping as a spare (the oldest spare goes when there are too many).
+void ReturnMapping(unsigned char* data, std::size_t mapped) {
+    QUILL_POISON(data, mapped);  // nothing may touch a freed block
+    SpareMapping dropped{nullptr, 0};
+    {
+        std::lock_guard lock(RegistryMutex());
+        auto& spares = Spares();
+        spares.push_back({data, mapped});
+        if (spares.size() > kSpareMappings) {
+            dropped = spares.front();
+            spares.erase(spares.begin());
+        }
+    }
+    if (dropped.data) {
+        QUILL_UNPOISON(dropped.data, dropped.mapped);
+        ::munmap(dropped.data, dropped.mapped);
+    }
 }
 
 }  // namespace
@@ -54,11 +146,23 @@ std::optional<std::size_t> DibRowBytes(long long width, long long bitsPerPixel) 
 HGLOBAL GlobalAlloc(UINT flags, std::size_t bytes) {
     if (bytes > kMaxBlockBytes) return nullptr;
     const std::size_t reserved = bytes == 0 ? 1 : bytes;
-    void* data = (flags & GMEM_ZEROINIT) ? std::calloc(reserved, 1) : std::malloc(reserved);
+    const bool zeroFill = (flags & GMEM_ZEROINIT) != 0;
+    const std::size_t mapped = reserved >= kLargeBlockBytes ? RoundUpToHugePages(reserved) : 0;
+    unsigned char* data = nullptr;
+    if (mapped) {
+        data = TakeMapping(reserved, mapped, zeroFill);
+        // Past the block's end nothing may be read, though the mapping goes on.
+        if (data) QUILL_POISON(data + reserved, mapped - reserved);
+    } else {
+        data = static_cast<unsigned char*>(zeroFill ? std::calloc(reserved, 1) : std::malloc(reserved));
+    }
     if (!data) return nullptr;
-    auto* block = new (std::nothrow) MemoryBlock{static_cast<unsigned char*>(data), bytes};
+    auto* block = new (std::nothrow) MemoryBlock{data, bytes, mapped};
     if (!block) {
-        std::free(data);
+        if (mapped)
+            ReturnMapping(data, mapped);
+        else
+            std::free(data);
         return nullptr;
     }
     std::lock_guard lock(RegistryMutex());
@@ -81,8 +185,8 @@ HGLOBAL GlobalReAlloc(HGLOBAL block, std::size_t bytes, UINT flags) {
     if (!block) return nullptr;
     HGLOBAL grown = GlobalAlloc(flags, bytes);
     if (!grown) return nullptr;
-    // A zero-initialised block comes zeroed from the allocator, untouched: a large tail that
-    // is never written costs no memory and no time.
+    // A zero-initialised block comes zeroed from the allocator (a fresh large one untouched: a
+    // large tail that is never written costs no memory and no time).
     std::memcpy(grown->data, block->data, block->size < bytes ? block->size : bytes);
     GlobalFree(block);
     return grown;
@@ -96,7 +200,10 @@ HGLOBAL GlobalFree(HGLOBAL block) {
         if (found == Registry().end() || found->second != block) return block;  // not ours: refuse
         Registry().erase(found);
     }
-    std::free(block->data);
+    if (block->mapped)
+        ReturnMapping(block->data, block->mapped);
+    else
+        std::free(block->data);
     delete block;
     return nullptr;
 }
@@ -127,4 +234,12 @@ std::optional<std::size_t> BlockBytesFrom(const void* address) {
     const auto where = reinterpret_cast<std::uintptr_t>(at);
     if (where - start >= block->size) return std::nullopt;
     return block->size - (where - start);
+}
+
+void AdviseHugePages(void* data, std::size_t bytes) {
+    const auto start = reinterpret_cast<std::uintptr_t>(data);
+    const std::uintptr_t first = (start + kHugePageBytes - 1) & ~(kHugePageBytes - 1);
+    const std::uintptr_t end = (start + bytes) & ~(kHugePageBytes - 1);
+    if (!data || end <= first) return;
+    ::madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
 }

@@ -15,6 +15,11 @@
 // Largest block the program ever makes: 2 GiB.
 constexpr std::size_t kMaxBlockBytes = std::size_t{1} << 31;
 
+// Blocks of this size and more (a picture's pixels) are mapped on their own, in transparent
+// huge pages where the system offers them; the mapping of a freed one is kept for the next
+// block of the same size. Smaller blocks come from the C library's heap.
+constexpr std::size_t kLargeBlockBytes = std::size_t{2} << 20;
+
 struct MemoryBlock;
 using HGLOBAL = MemoryBlock*;
 
@@ -45,6 +50,11 @@ void* LocalFree(void* data);
 // Bytes available from `address` to the end of the live block that contains it, or nothing
 // when the address lies in no live block. Drawing code bounds every read with this.
 std::optional<std::size_t> BlockBytesFrom(const void* address);
+
+// Asks for transparent huge pages over the whole 2 MiB pages inside [data, data + bytes), a
+// buffer not yet touched (a drawing surface from elsewhere). Only a hint: nothing changes
+// but the cost of the first touch.
+void AdviseHugePages(void* data, std::size_t bytes);
 
 // Checked size arithmetic, the one overflow idiom of the program: false on overflow or when
 // the result is beyond kMaxBlockBytes.
