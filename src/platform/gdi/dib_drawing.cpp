@@ -220,22 +220,26 @@ void RenderRaw(const DibSource& source, const DrawPlan& plan, const Surface& sur
 }
 
 // RLE rows come bottom row first; the plan's rows go top down, so walk it from the bottom.
+// Each row is decoded once into a row of indices over the drawn columns, then drawn like an
+// 8-bit row, span by span: columns the codes skip keep what the surface had.
 template <class Store>
 void RenderRle(const DibSource& source, const DrawPlan& plan, const Surface& surface, Store store) {
     const std::size_t columns = plan.sourceX.size();
     RleDecoder decoder(source, plan.sourceX.data(), columns);
-    std::vector<std::uint16_t> line(columns);
+    std::vector<BYTE> line(columns);
+    std::vector<RleSpan> spans;
     int decodedRow = -1;
     for (std::size_t k = plan.sourceRow.size(); k-- > 0;) {
         const int row = plan.sourceRow[k];
         if (row < 0) continue;
         if (row != decodedRow) {
-            decoder.DecodeRow(row, line.data());
+            decoder.DecodeRow(row, line.data(), spans);
             decodedRow = row;
         }
         std::uint32_t* out = SurfaceRow(surface, plan.top + static_cast<long long>(k), plan.left);
-        for (std::size_t i = 0; i < columns; ++i)
-            if (line[i] != kUntouched) store(out[i], line[i]);
+        const BYTE* values = line.data();
+        for (const RleSpan& span : spans)
+            for (std::size_t i = span.begin; i < span.end; ++i) store(out[i], values[i]);
     }
 }
 

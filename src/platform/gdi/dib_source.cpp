@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 
 #include "platform/gdi/device_context.h"
 #include "platform/kernel/memory.h"
@@ -161,25 +162,78 @@ RleDecoder::RleDecoder(const DibSource& source, const int* columns, std::size_t 
       height_(source.height),
       fourBits_(source.layout == DibLayout::Rle4),
       columns_(columns),
-      count_(count) {}
-
-void RleDecoder::DecodeRow(long long row, std::uint16_t* out) {
-    std::fill(out, out + count_, kUntouched);
-    while (!finished_ && row_ < row) DecodeCurrentRow(nullptr);
-    if (!finished_ && row_ == row) DecodeCurrentRow(out);
+      count_(count),
+      contiguous_(true) {
+    for (std::size_t i = 1; i < count && contiguous_; ++i) contiguous_ = columns[i] == columns[i - 1] + 1;
 }
 
-template <class PixelAt>
-void RleDecoder::Span(std::uint16_t* out, long long n, PixelAt pixelAt) {
+void RleDecoder::DecodeRow(long long row, BYTE* out, std::vector<RleSpan>& spans) {
+    spans.clear();
+    while (!finished_ && row_ < row) DecodeCurrentRow(nullptr, nullptr);
+    if (!finished_ && row_ == row) DecodeCurrentRow(out, &spans);
+}
+
+void RleDecoder::Reach(long long n, std::size_t& first, std::size_t& last) {
     const long long end = std::min<long long>(x_ + n, width_);
-    if (out) {
+    if (contiguous_) {
+        const long long base = count_ ? columns_[0] : 0;
+        first = static_cast<std::size_t>(std::clamp<long long>(x_ - base, 0, static_cast<long long>(count_)));
+        last = static_cast<std::size_t>(std::clamp<long long>(end - base, 0, static_cast<long long>(count_)));
+    } else {
         while (next_ < count_ && columns_[next_] < x_) ++next_;
-        for (; next_ < count_ && columns_[next_] < end; ++next_) out[next_] = pixelAt(columns_[next_] - x_);
+        first = next_;
+        while (next_ < count_ && columns_[next_] < end) ++next_;
+        last = next_;
     }
     x_ = end;  // nothing at or beyond the width is ever drawn, so x need not go further
 }
 
-void RleDecoder::DecodeCurrentRow(std::uint16_t* out) {
+void RleDecoder::Mark(std::vector<RleSpan>* spans, std::size_t first, std::size_t last) {
+    if (first >= last) return;
+    if (!spans->empty() && spans->back().end == first)
+        spans->back().end = last;
+    else
+        spans->push_back({first, last});
+}
+
+// `n` pixels of one byte (for 4 bits, its two nibbles in turn, high first).
+void RleDecoder::Run(BYTE* out, std::vector<RleSpan>* spans, long long n, BYTE code) {
+    const long long start = x_;
+    std::size_t first = 0;
+    std::size_t last = 0;
+    Reach(n, first, last);
+    if (!out || first >= last) return;
+    if (!fourBits_) {
+        std::memset(out + first, code, last - first);
+    } else {
+        const BYTE nibbles[2] = {static_cast<BYTE>(code >> 4), static_cast<BYTE>(code & 0x0F)};
+        for (std::size_t i = first; i < last; ++i) out[i] = nibbles[(columns_[i] - start) & 1];
+    }
+    Mark(spans, first, last);
+}
+
+// `n` literal pixels (for 4 bits, two to a byte, high nibble first).
+void RleDecoder::Literal(BYTE* out, std::vector<RleSpan>* spans, long long n, const BYTE* literal) {
+    const long long start = x_;
+    std::size_t first = 0;
+    std::size_t last = 0;
+    Reach(n, first, last);
+    if (!out || first >= last) return;
+    if (!fourBits_ && contiguous_) {
+        std::memcpy(out + first, literal + (columns_[first] - start), last - first);
+    } else if (!fourBits_) {
+        for (std::size_t i = first; i < last; ++i) out[i] = literal[columns_[i] - start];
+    } else {
+        for (std::size_t i = first; i < last; ++i) {
+            const long long at = columns_[i] - start;
+            const BYTE byte = literal[at / 2];
+            out[i] = (at & 1) ? (byte & 0x0F) : (byte >> 4);
+        }
+    }
+    Mark(spans, first, last);
+}
+
+void RleDecoder::DecodeCurrentRow(BYTE* out, std::vector<RleSpan>* spans) {
     const long long row = row_;
     next_ = 0;
     while (row_ == row) {
@@ -191,13 +245,7 @@ void RleDecoder::DecodeCurrentRow(std::uint16_t* out) {
         const BYTE code = data_[position_ + 1];
         position_ += 2;
         if (count > 0) {  // a run of one byte (two alternating nibbles for 4 bits)
-            if (fourBits_) {
-                const auto high = static_cast<std::uint16_t>(code >> 4);
-                const auto low = static_cast<std::uint16_t>(code & 0x0F);
-                Span(out, count, [&](long long i) { return (i & 1) ? low : high; });
-            } else {
-                Span(out, count, [&](long long) { return static_cast<std::uint16_t>(code); });
-            }
+            Run(out, spans, count, code);
             continue;
         }
         switch (code) {
@@ -222,15 +270,7 @@ void RleDecoder::DecodeCurrentRow(std::uint16_t* out) {
                 const std::size_t padded = (bytes + 1) & ~std::size_t{1};
                 const std::size_t left = size_ - position_;
                 const std::size_t present = fourBits_ ? std::min<std::size_t>(code, 2 * left) : std::min<std::size_t>(code, left);
-                const BYTE* literal = data_ + position_;
-                if (fourBits_) {
-                    Span(out, static_cast<long long>(present), [&](long long i) {
-                        const BYTE byte = literal[i / 2];
-                        return static_cast<std::uint16_t>((i & 1) ? (byte & 0x0F) : (byte >> 4));
-                    });
-                } else {
-                    Span(out, static_cast<long long>(present), [&](long long i) { return static_cast<std::uint16_t>(literal[i]); });
-                }
+                Literal(out, spans, static_cast<long long>(present), data_ + position_);
                 if (present < code || !Has(padded)) {
                     finished_ = true;
                     return;

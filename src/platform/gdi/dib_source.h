@@ -88,27 +88,34 @@ std::optional<DibSource> OpenDibSource(const BITMAPINFO* info, const void* bits,
                                        const PaletteObject& palette, long long firstRow = 0,
                                        long long rowCount = -1);
 
-// RLE pixels: pixels that the codes leave alone are marked kUntouched.
-constexpr std::uint16_t kUntouched = 0x100;
+// Wanted columns [begin, end) (indices into the decoder's column list) that the codes of a
+// row set; the others keep what the destination had.
+struct RleSpan {
+    std::size_t begin;
+    std::size_t end;
+};
 
-// Streams BI_RLE8 or BI_RLE4 data one memory row at a time, bottom row first, keeping only
-// the pixels of the source columns that are drawn: work and memory follow the pixels drawn,
+// Streams BI_RLE8 or BI_RLE4 data one memory row at a time, bottom row first, into a row of
+// indices over the source columns that are drawn: work and memory follow the pixels drawn,
 // never the picture's width. Runs that overrun a row are cut at its end; codes beyond the last
 // row, after the end-of-bitmap code or past the end of the block are not read.
 class RleDecoder {
 public:
     // `columns` (never decreasing, `count` of them) are the source columns wanted.
     RleDecoder(const DibSource& source, const int* columns, std::size_t count);
-    // Fills out[0 .. count) with memory row `row` at the wanted columns (kUntouched where the
-    // codes leave a pixel alone); rows must be asked for in increasing order.
-    void DecodeRow(long long row, std::uint16_t* out);
+    // Stores memory row `row` into out[0 .. count) at the wanted columns that its codes set,
+    // and lists those in `spans`, in increasing order with touching spans joined; `out` keeps
+    // its old bytes elsewhere. Rows must be asked for in increasing order.
+    void DecodeRow(long long row, BYTE* out, std::vector<RleSpan>& spans);
 
 private:
     // Reads codes for the current row until it ends; `out` may be null to skip the row.
-    void DecodeCurrentRow(std::uint16_t* out);
-    // Pixels x_ .. x_ + n - 1 of the current row, pixel x_ + i being pixelAt(i).
-    template <class PixelAt>
-    void Span(std::uint16_t* out, long long n, PixelAt pixelAt);
+    void DecodeCurrentRow(BYTE* out, std::vector<RleSpan>* spans);
+    // The wanted columns among pixels x_ .. x_ + n - 1 (cut at the width): [first, last).
+    void Reach(long long n, std::size_t& first, std::size_t& last);
+    void Run(BYTE* out, std::vector<RleSpan>* spans, long long n, BYTE code);
+    void Literal(BYTE* out, std::vector<RleSpan>* spans, long long n, const BYTE* literal);
+    static void Mark(std::vector<RleSpan>* spans, std::size_t first, std::size_t last);
     bool Has(std::size_t count) const { return size_ - position_ >= count; }
 
     const BYTE* data_;
@@ -119,6 +126,7 @@ private:
     bool fourBits_;
     const int* columns_;
     std::size_t count_;
+    bool contiguous_;       // columns_[i] == columns_[0] + i
     std::size_t next_ = 0;  // first wanted column not yet reached in the current row
     long long row_ = 0;
     long long x_ = 0;
