@@ -22,7 +22,7 @@ std::string PictureFolder() {
 std::string Picture(const char* name) { return PictureFolder() + "/" + name; }
 
 bool PicturesReady(benchmark::State& state, const std::string& path) {
-    if (!std::filesystem::exists(PictureFolder() + "/.done") || !std::filesystem::exists(path)) {
+    if (!std::filesystem::is_regular_file(path)) {
         state.SkipWithError("benchmark pictures are not ready");
         return false;
     }
