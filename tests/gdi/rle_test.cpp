@@ -97,6 +97,35 @@ TEST(Rle, EscapesRunsAndOverrunsOneToOne) {
     }
 }
 
+// Drawn 1:1 with the surface's edges cutting the picture on every side: the pixels still on the
+// surface are the picture's, skipped ones keep the surface's colour, nothing else moves.
+TEST(Rle, ClippedOneToOneKeepsSkippedPixels) {
+    const struct {
+        int x, y;
+    } kOffsets[] = {{-2, 0}, {1, 0}, {0, -1}, {0, 1}, {-1, 1}, {2, -1}};
+    for (const RleCase& c : kCases) {
+        BlockDib dib(c.width, c.height, c.compression == BI_RLE8 ? 8 : 4, c.compression, Table16(), c.data, 16);
+        const std::vector<std::uint32_t> whole = Expected(c);
+        for (const auto& offset : kOffsets) {
+            CMemoryDC dc(c.width, c.height, RGB(1, 2, 3));
+            SetDIBitsToDevice(dc.GetSafeHdc(), offset.x, offset.y, static_cast<DWORD>(c.width),
+                              static_cast<DWORD>(c.height), 0, 0, 0, static_cast<UINT>(c.height), dib.Bits(),
+                              dib.Info(), DIB_RGB_COLORS);
+            for (int y = 0; y < c.height; ++y) {
+                for (int x = 0; x < c.width; ++x) {
+                    const int px = x - offset.x;
+                    const int py = y - offset.y;
+                    const bool inside = px >= 0 && px < c.width && py >= 0 && py < c.height;
+                    const std::uint32_t expected =
+                        inside ? whole[static_cast<std::size_t>(py) * c.width + px] : Entry(kKeep);
+                    ASSERT_EQ(dc.Pixel(x, y), expected)
+                        << c.name << " drawn at " << offset.x << "," << offset.y << ", pixel " << x << "," << y;
+                }
+            }
+        }
+    }
+}
+
 TEST(Rle, StretchedThreefoldRepeatsEveryPixel) {
     for (const RleCase& c : kCases) {
         BlockDib dib(c.width, c.height, c.compression == BI_RLE8 ? 8 : 4, c.compression, Table16(), c.data, 16);

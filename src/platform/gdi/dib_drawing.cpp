@@ -226,7 +226,7 @@ template <class Store>
 void RenderRle(const DibSource& source, const DrawPlan& plan, const Surface& surface, Store store) {
     const std::size_t columns = plan.sourceX.size();
     RleDecoder decoder(source, plan.sourceX.data(), columns);
-    std::vector<BYTE> line(columns);
+    std::vector<BYTE> line(columns + RleDecoder::kSlack);
     std::vector<RleSpan> spans;
     int decodedRow = -1;
     for (std::size_t k = plan.sourceRow.size(); k-- > 0;) {

@@ -169,8 +169,109 @@ RleDecoder::RleDecoder(const DibSource& source, const int* columns, std::size_t 
 
 void RleDecoder::DecodeRow(long long row, BYTE* out, std::vector<RleSpan>& spans) {
     spans.clear();
+    if (contiguous_) {
+        const auto decode = fourBits_ ? &RleDecoder::DecodeStretchOfRow<true> : &RleDecoder::DecodeStretchOfRow<false>;
+        while (!finished_ && row_ < row) (this->*decode)(nullptr, nullptr);
+        if (!finished_ && row_ == row) (this->*decode)(out, &spans);
+        return;
+    }
     while (!finished_ && row_ < row) DecodeCurrentRow(nullptr, nullptr);
     if (!finished_ && row_ == row) DecodeCurrentRow(out, &spans);
+}
+
+template <bool kFourBits>
+void RleDecoder::DecodeStretchOfRow(BYTE* out, std::vector<RleSpan>* spans) {
+    // Pixel x lands at out[x - low]; only pixels in [low, high) are stored.
+    const long long low = count_ ? columns_[0] : 0;
+    const long long high = low + static_cast<long long>(count_);
+    const long long row = row_;
+    long long segment = x_;  // where the pixels set without a gap began
+    const auto closeSegment = [&] {
+        if (!out) return;
+        const long long first = std::clamp(segment, low, high);
+        const long long last = std::clamp(x_, low, high);
+        Mark(spans, static_cast<std::size_t>(first - low), static_cast<std::size_t>(last - low));
+    };
+    while (row_ == row) {
+        if (row_ >= height_ || !Has(2)) {
+            closeSegment();
+            finished_ = true;
+            return;
+        }
+        const BYTE count = data_[position_];
+        const BYTE code = data_[position_ + 1];
+        position_ += 2;
+        if (count > 0) {  // a run of one byte (two alternating nibbles for 4 bits)
+            const long long end = std::min<long long>(x_ + count, width_);
+            const long long first = std::max(x_, low);
+            const long long last = std::min(end, high);
+            if (out && first < last) {
+                // For 4 bits, pixels at an even distance from the run's start take the high nibble.
+                BYTE pattern[8];
+                const BYTE even = kFourBits ? static_cast<BYTE>(code >> 4) : code;
+                const BYTE odd = kFourBits ? static_cast<BYTE>(code & 0x0F) : code;
+                const bool startsEven = ((first - x_) & 1) == 0;
+                for (int i = 0; i < 8; ++i) pattern[i] = ((i & 1) == 0) == startsEven ? even : odd;
+                // Whole words: what lands past the run is rewritten by the codes after it, or
+                // lies outside the spans.
+                for (BYTE* at = out + (first - low); at < out + (last - low); at += 8) std::memcpy(at, pattern, 8);
+            }
+            x_ = end;
+            continue;
+        }
+        switch (code) {
+            case 0:  // end of line
+                closeSegment();
+                x_ = 0;
+                ++row_;
+                break;
+            case 1:  // end of bitmap
+                closeSegment();
+                finished_ = true;
+                return;
+            case 2:  // delta: move right and up
+                closeSegment();
+                if (!Has(2)) {
+                    finished_ = true;
+                    return;
+                }
+                x_ = std::min<long long>(x_ + data_[position_], width_);
+                row_ += data_[position_ + 1];
+                position_ += 2;
+                segment = x_;
+                break;
+            default: {  // `code` literal pixels, padded to a 16-bit boundary
+                const std::size_t bytes = kFourBits ? (code + 1u) / 2 : code;
+                const std::size_t padded = (bytes + 1) & ~std::size_t{1};
+                const std::size_t left = size_ - position_;
+                const std::size_t present = kFourBits ? std::min<std::size_t>(code, 2 * left) : std::min<std::size_t>(code, left);
+                const BYTE* literal = data_ + position_;
+                const long long end = std::min<long long>(x_ + static_cast<long long>(present), width_);
+                const long long first = std::max(x_, low);
+                const long long last = std::min(end, high);
+                if (out && first < last) {
+                    BYTE* at = out + (first - low);
+                    if constexpr (!kFourBits) {
+                        std::memcpy(at, literal + (first - x_), static_cast<std::size_t>(last - first));
+                    } else {
+                        for (long long x = first; x < last; ++x, ++at) {
+                            const long long i = x - x_;
+                            const BYTE byte = literal[i / 2];
+                            *at = (i & 1) ? (byte & 0x0F) : (byte >> 4);
+                        }
+                    }
+                }
+                x_ = end;
+                if (present < code || !Has(padded)) {
+                    closeSegment();
+                    finished_ = true;
+                    return;
+                }
+                position_ += padded;
+                break;
+            }
+        }
+    }
 }
 
 void RleDecoder::Reach(long long n, std::size_t& first, std::size_t& last) {

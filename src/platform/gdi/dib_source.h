@@ -103,14 +103,20 @@ class RleDecoder {
 public:
     // `columns` (never decreasing, `count` of them) are the source columns wanted.
     RleDecoder(const DibSource& source, const int* columns, std::size_t count);
+    // Bytes that `out` must hold beyond `count`: runs are stored in whole words.
+    static constexpr std::size_t kSlack = 8;
     // Stores memory row `row` into out[0 .. count) at the wanted columns that its codes set,
-    // and lists those in `spans`, in increasing order with touching spans joined; `out` keeps
-    // its old bytes elsewhere. Rows must be asked for in increasing order.
+    // and lists those in `spans`, in increasing order with touching spans joined; bytes
+    // outside the spans mean nothing. Rows must be asked for in increasing order.
     void DecodeRow(long long row, BYTE* out, std::vector<RleSpan>& spans);
 
 private:
     // Reads codes for the current row until it ends; `out` may be null to skip the row.
     void DecodeCurrentRow(BYTE* out, std::vector<RleSpan>* spans);
+    // The same when the wanted columns are one stretch (a 1:1 draw): whole runs and literals
+    // are stored at once, and spans are only cut where a delta or the row's end skips pixels.
+    template <bool kFourBits>
+    void DecodeStretchOfRow(BYTE* out, std::vector<RleSpan>* spans);
     // The wanted columns among pixels x_ .. x_ + n - 1 (cut at the width): [first, last).
     void Reach(long long n, std::size_t& first, std::size_t& last);
     void Run(BYTE* out, std::vector<RleSpan>* spans, long long n, BYTE code);
