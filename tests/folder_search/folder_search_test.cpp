@@ -1,6 +1,7 @@
 // Folder search over real folders written at test time.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
@@ -129,6 +130,47 @@ TEST(FolderSearch, DotsFirstThenNamesByUpperCasedBytes) {
     std::vector<Found> star;
     ASSERT_TRUE(SearchAll(temp.path() + "/*", star));
     EXPECT_EQ(star, found);
+}
+
+// The order over every byte value, at every position of the sort key's two eight-byte
+// words and past them, and over pairs of bytes across the words' boundary: upper-casing
+// touches 'a'..'z' only (0xE1..0xFA and every other byte of 0x80 and above stay as they are),
+// then the bytes compare unsigned; names equal after that compare by their own bytes.
+TEST(FolderSearch, EveryByteValueSortsByThePlainRule) {
+    TempFolder temp;
+    std::vector<std::string> names;
+    auto add = [&](const std::string& name) {
+        Touch(temp / name);
+        names.push_back(name);
+    };
+    for (std::size_t position = 0; position <= 17; ++position)
+        for (int byte = 1; byte < 256; ++byte) {
+            if (byte == '/') continue;  // the one byte besides NUL that a name cannot hold
+            add(std::string(position, 'm') + static_cast<char>(byte) + "m");
+        }
+    const unsigned char edges[] = {0x01, '0', '@', 'A', 'Z', '[', '_', '`', 'a', 'z', '{', 0x7F,
+                                   0x80, 0xC1, 0xDA, 0xE0, 0xE1, 0xFA, 0xFB, 0xFF};
+    for (unsigned char first : edges)
+        for (unsigned char second : edges)
+            add(std::string(7, 'm') + static_cast<char>(first) + static_cast<char>(second) + "m");
+
+    auto key = [](const std::string& name) {
+        std::string upper = name;
+        for (char& c : upper)
+            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        return upper;
+    };
+    auto plainLess = [&](const std::string& a, const std::string& b) {
+        const std::string ka = key(a), kb = key(b);
+        // std::string compares its chars as unsigned bytes.
+        return ka != kb ? ka < kb : a < b;
+    };
+    std::sort(names.begin(), names.end(), plainLess);
+    names.insert(names.begin(), {".", ".."});
+
+    std::vector<Found> found;
+    ASSERT_TRUE(SearchAll(temp.path() + "/*.*", found));
+    EXPECT_EQ(Names(found), names);
 }
 
 TEST(FolderSearch, AttributesOfFoldersFilesAndHiddenNames) {
