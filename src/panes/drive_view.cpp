@@ -69,13 +69,14 @@ void CDriveView::CacheDriveOptions() {
 }
 
 void CDriveView::AddDriveRoots() {
-    for (const DriveRoot& root : GetDriveRoots()) AddDriveRoot(root.rootPath.c_str());
+    // One reading of the mount table gives every root with its kind.
+    for (const DriveRoot& root : GetDriveRoots()) AddDriveRoot(root.rootPath.c_str(), root.kind);
 }
 
-void CDriveView::AddDriveRoot(const char* rootPath) {
+void CDriveView::AddDriveRoot(const char* rootPath, UINT kind) {
     int image = IMAGE_HARD_DISK;
     bool probe = true;  // read the drive for subfolders now, or give it a placeholder unread
-    switch (GetDriveType(rootPath)) {
+    switch (kind) {
     case DRIVE_REMOVABLE:
         if (!m_bShowRemovable) return;
         image = IMAGE_FLOPPY;

@@ -37,7 +37,8 @@ public:
     // Tree operations (public for the tests that drive them like the user does).
     void CacheDriveOptions();
     void AddDriveRoots();
-    void AddDriveRoot(const char* rootPath);
+    // `kind` is the root's drive kind as the listing of roots gives it.
+    void AddDriveRoot(const char* rootPath, UINT kind);
     BOOL ProbeForSubfolders(HTREEITEM item, const std::string& folder);
     std::string BuildItemPath(HTREEITEM item) const;
     int FillFolderItem(HTREEITEM item, const std::string& folder);
