@@ -4,7 +4,6 @@
 #include <cstring>
 #include <memory>
 
-#include "formats/lzw.h"
 #include "platform/kernel/file.h"
 
 namespace {
@@ -19,6 +18,12 @@ constexpr BYTE kInterlaceFlag = 0x40;
 
 // Entries of a colour table whose size field is `flags` bits 0..2.
 int ColorTableEntries(BYTE flags) { return 1 << ((flags & 7) + 1); }
+
+// Reads a colour table of `entries` entries; false when the file ends inside it.
+bool ReadColorTable(std::FILE* file, BYTE* table, int entries) {
+    const auto bytes = static_cast<std::size_t>(3 * entries);
+    return std::fread(table, 1, bytes, file) == bytes;
+}
 
 // Skips data sub-blocks up to and with the empty one (or the end of the file).
 void SkipSubBlocks(std::FILE* file) {
@@ -133,7 +138,11 @@ BOOL CGifImpl::Read(const std::string& path) {
     BYTE colorTable[3 * 256] = {};
     int colorCount = ColorTableEntries(header[10]);
     const bool globalTable = (header[10] & kColorTableFlag) != 0;
-    if (globalTable) std::fread(colorTable, 1, static_cast<std::size_t>(3 * colorCount), file);
+    // A file that ends inside a colour table ends before its picture: no block is made.
+    if (globalTable && !ReadColorTable(file, colorTable, colorCount)) {
+        std::fclose(file);
+        return TRUE;
+    }
 
     BOOL result = TRUE;
     for (;;) {
@@ -161,7 +170,7 @@ BOOL CGifImpl::Read(const std::string& path) {
         const bool localTable = (flags & kColorTableFlag) != 0;
         if (localTable) {
             colorCount = ColorTableEntries(flags);
-            std::fread(colorTable, 1, static_cast<std::size_t>(3 * colorCount), file);
+            if (!ReadColorTable(file, colorTable, colorCount)) break;
         }
         Create(imageWidth, imageHeight, 8, -1);
         if (!GetDib()) {
@@ -171,6 +180,7 @@ BOOL CGifImpl::Read(const std::string& path) {
         if (localTable || globalTable) BuildPalette(colorTable, colorCount);
 
         CGifLineWriter lines(this, (flags & kInterlaceFlag) != 0);
+        // Made afresh for every decode: nothing of a decode is shared with another one.
         auto source = std::make_unique<CGifByteReader>(file);
         auto decoder = std::make_unique<CLzwDecoder>(*source, lines);
         int badCodeCount = 0;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "formats/lzw.h"
 #include "image/image_impl.h"
 #include "image/row_iterator.h"
 #include "platform/types.h"
@@ -23,7 +24,7 @@ private:
 };
 
 // The image data of a GIF file, read through the stream in pieces of kPieceBytes.
-class CGifByteReader {
+class CGifByteReader final : public CLzwByteSource {
 public:
     static constexpr int kPieceBytes = 16384;
 
@@ -31,13 +32,11 @@ public:
     CGifByteReader(const CGifByteReader&) = delete;
     CGifByteReader& operator=(const CGifByteReader&) = delete;
 
-    // The next byte (0..255), or -1 at the end of the data.
-    int GifReadByte() {
+    int GifReadByte() override {
         if (readPos >= readCount && !Refill()) return -1;
         return readBuffer[readPos++];
     }
-    // Up to `count` bytes into `destination`; fewer only at the end of the data.
-    int ReadBytes(BYTE* destination, int count);
+    int ReadBytes(BYTE* destination, int count) override;
 
 private:
     bool Refill();
@@ -51,17 +50,17 @@ private:
 // Where decoded lines go: rows of the picture from the top, or by the four interlace passes
 // (lines 0, 8, 16... then 4, 12... then 2, 6... then 1, 3...). Lines that have no row of the
 // picture left are dropped.
-class CGifLineWriter {
+class CGifLineWriter final : public CLzwRowSink {
 public:
     // `image` must hold a block.
     CGifLineWriter(CImageImpl* image, BOOL interlaced);
 
-    // The row that the next line goes to, or null when the picture has no line left.
-    // The decoder writes its pixels straight into it.
-    BYTE* CurrentRow() const { return currentRow; }
+    // The decoder writes its pixels straight into the current row.
+    BYTE* CurrentRow() override { return currentRow; }
     // Stores `count` pixels as the current line (no copy when `pixels` is CurrentRow()) and
-    // moves on to the next line. -1 when the picture has no row for the line, else 0.
-    int GifPutLine(const BYTE* pixels, int count);
+    // moves on to the next line. -1 when a non-interlaced picture has no row for the line;
+    // lines after the last interlace pass are dropped with 0.
+    int GifPutLine(const BYTE* pixels, int count) override;
 
 private:
     void Locate();

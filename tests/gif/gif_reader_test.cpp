@@ -258,6 +258,36 @@ TEST(GifReader, HeaderOnlyFiles) {
     EXPECT_FALSE(ReadGif((std::filesystem::temp_directory_path() / "quill_gif_missing.gif").string())->Read(""));
 }
 
+TEST(GifReader, FileEndingInsideAColourTableGivesNoPicture) {
+    // A 2 x 1 picture with a global and a local table of 4 entries each.
+    const Bytes screen = {'G', 'I', 'F', '8', '9', 'a', 2, 0, 1, 0,
+                          0x81,  // global colour table of 4 entries
+                          0, 0};
+    const Bytes globalTable = {0, 0, 0, 9, 9, 9, 10, 10, 10, 11, 11, 11};
+    const Bytes descriptor = {0x2C, 0, 0, 0, 0, 2, 0, 1, 0,
+                              0x81};  // local colour table of 4 entries
+    const Bytes localTable = {0, 0, 0, 20, 20, 20, 30, 30, 30, 40, 40, 40};
+    const Bytes data = {7, 4, 0x80, 1, 2, 0x81, 0, 0x3B};  // clear, pixels 1 and 2, end
+    const Bytes whole = screen + globalTable + descriptor + localTable + data;
+    TempFolder folder;
+
+    BOOL ok = FALSE;
+    auto image = ReadGif(folder.Write("whole.gif", whole), &ok);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(Line(*image, 0), (Bytes{1, 2}));
+    EXPECT_EQ(PaletteEntries(*image).size(), 4u);
+
+    // An early end of the file ends the block loop: the read succeeds without a picture.
+    for (std::size_t length : {screen.size() + 5, screen.size() + globalTable.size() + descriptor.size() + 7}) {
+        SCOPED_TRACE(testing::Message() << "cut after " << length << " bytes");
+        ok = FALSE;
+        image = ReadGif(folder.Write("cut.gif", Bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(length))), &ok);
+        EXPECT_TRUE(ok);
+        EXPECT_EQ(image->GetDib(), nullptr);
+        EXPECT_EQ(image->GetPalette(), nullptr);
+    }
+}
+
 TEST(GifReader, PictureTooLargeForMemoryIsRefused) {
     // 65535 x 65535 at one byte per pixel is beyond the largest block the program makes.
     TempFolder folder;
