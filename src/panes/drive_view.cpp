@@ -1,5 +1,7 @@
 #include "panes/drive_view.h"
 
+#include <QTreeView>
+
 #include "panes/pane_host.h"
 #include "panes/pane_resources.h"
 #include "platform/framework/resources.h"
@@ -21,6 +23,8 @@ bool IsDotOrDotDot(const std::string& name) { return name == "." || name == ".."
 
 }  // namespace
 
+const char* const CDriveView::kNoDrivesHint = "No drives are shown.\nTurn them on in View > Options,\non the Drives page.";
+
 CDriveView::CDriveView() : m_tree(this) {}
 
 CDriveView::~CDriveView() { m_tree.SetImageList(nullptr, TVSIL_NORMAL); }
@@ -40,7 +44,12 @@ int CDriveView::OnCreate(CCreateContext* context) {
     m_tree.SetSelChangedHandler([this](const NMTREEVIEW& info) { OnSelChanged(info); });
     // The view's own focus goes to the tree, so that clicking the tree activates this pane.
     setFocusProxy(&m_tree);
+    m_pHint = new CEmptyHint(this, {m_tree.View()}, QString::fromLatin1(kNoDrivesHint), [this] { return IsHintShown() != FALSE; });
     return 0;
+}
+
+BOOL CDriveView::IsHintShown() const {
+    return m_tree.GetCount() == 0 && !m_bShowFloppy && !m_bShowLocal && !m_bShowNetwork && !m_bShowRemovable;
 }
 
 void CDriveView::OnStyleChanged(DWORD oldStyle, DWORD newStyle) {
@@ -55,6 +64,7 @@ void CDriveView::OnInitialUpdate() {
     CWaitCursor wait;
     CacheDriveOptions();
     AddDriveRoots();
+    if (m_pHint) m_pHint->Update();
 }
 
 void CDriveView::OnDraw(CDC*) {
@@ -194,6 +204,7 @@ void CDriveView::RefreshDrives() {
     m_tree.DeleteItem(TVI_ROOT);
     CacheDriveOptions();
     AddDriveRoots();
+    if (m_pHint) m_pHint->Update();
     const std::string empty;
     if (CDocument* document = GetDocument())
         document->UpdateAllViews(this, reinterpret_cast<LPARAM>(empty.c_str()), nullptr);

@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "panes/empty_hint.h"
 #include "platform/framework/tree_control.h"
 #include "platform/framework/view.h"
 
@@ -33,6 +34,10 @@ public:
     void RefreshDrives();
 
     CTreeCtrl& GetTreeCtrl() { return m_tree; }
+    // The grey text in the empty tree while every drive kind is off.
+    static const char* const kNoDrivesHint;
+    // Whether the tree paints that text now.
+    BOOL IsHintShown() const;
 
     // Tree operations (public for the tests that drive them like the user does).
     void CacheDriveOptions();
@@ -60,4 +65,5 @@ private:
     BOOL m_bShowRemovable = FALSE;
     CImageList m_imageList;
     CTreeCtrl m_tree;
+    CEmptyHint* m_pHint = nullptr;
 };

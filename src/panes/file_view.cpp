@@ -1,5 +1,8 @@
 #include "panes/file_view.h"
 
+#include <QListView>
+#include <QTreeView>
+
 #include <algorithm>
 #include <cstring>
 #include <new>
@@ -38,6 +41,9 @@ std::string Lowered(std::string text) {
 
 }  // namespace
 
+const char* const CFileView::kNoTypesHint =
+    "No picture types are shown.\nTurn them on in View > Options,\non the Files page.";
+
 CFileView::CFileView() : m_list(this) {}
 
 CFileView::~CFileView() {
@@ -66,11 +72,19 @@ int CFileView::OnCreate(CCreateContext* context) {
     m_list.SetDispInfoHandler([this](NMLVDISPINFO* info) { OnGetDispInfo(info); });
     m_list.SetColumnClickHandler([this](int column) { OnColumnClick(column); });
     m_list.SetClickHandler([this](QPoint point) { OnClick(point); });
+    m_list.SetReturnHandler([this] { OnReturn(); });
     AddCommandRange(ID_VIEW_REPORTVIEW, ID_VIEW_LISTVIEW, [this](UINT id) { OnViewFormat(id); });
     AddUpdateRange(ID_VIEW_REPORTVIEW, ID_VIEW_LISTVIEW, [this](CCmdUI* ui) { OnUpdateViewFormat(ui); });
     // Clicking the list makes this pane the active view.
     setFocusProxy(&m_list);
+    m_pHint = new CEmptyHint(this, {m_list.ReportView(), m_list.ItemsView()}, QString::fromLatin1(kNoTypesHint),
+                             [this] { return IsHintShown() != FALSE; });
     return 0;
+}
+
+BOOL CFileView::IsHintShown() const {
+    if (m_list.GetItemCount() != 0) return FALSE;
+    return !m_pHost || (!m_pHost->GetTypeBMP() && !m_pHost->GetTypeGIF() && !m_pHost->GetTypeJPG() && !m_pHost->GetTypePNG());
 }
 
 void CFileView::OnStyleChanged(DWORD oldStyle, DWORD newStyle) {
@@ -186,6 +200,44 @@ void CFileView::OnClick(QPoint point) {
     ShowFile(m_strFolder + name);
 }
 
+void CFileView::OnReturn() {
+    // Enter shows the selected file; with nothing selected there is nothing to show.
+    const int selected = m_list.GetSelectedItem();
+    if (selected >= 0) ShowFile(m_strFolder + m_list.GetItemText(selected, 0));
+}
+
+BOOL CFileView::StepFile(FileStep step) {
+    const int count = m_list.GetItemCount();
+    if (count == 0) return FALSE;
+    const int selected = m_list.GetSelectedItem();
+    int target = 0;
+    switch (step) {
+    case STEP_NEXT:
+        target = selected < 0 ? 0 : selected + 1;
+        break;
+    case STEP_PREVIOUS:
+        target = selected < 0 ? 0 : selected - 1;
+        break;
+    case STEP_FIRST:
+        target = 0;
+        break;
+    case STEP_LAST:
+        target = count - 1;
+        break;
+    }
+    // The ends stop the steps: no wrapping, and the item shown stays.
+    if (target < 0 || target >= count) return FALSE;
+    ShowItem(target);
+    return TRUE;
+}
+
+void CFileView::ShowItem(int index) {
+    if (index < 0 || index >= m_list.GetItemCount()) return;
+    m_list.SetSelectedItem(index);
+    m_list.EnsureVisible(index);
+    ShowFile(m_strFolder + m_list.GetItemText(index, 0));
+}
+
 void CFileView::OnViewFormat(UINT id) {
     ModifyStyle(LVS_TYPEMASK, kFormatOfCommand[id - ID_VIEW_REPORTVIEW]);
 }
@@ -196,6 +248,8 @@ void CFileView::OnUpdateViewFormat(CCmdUI* ui) {
 
 void CFileView::ApplyDefaultFormat() {
     if (!m_pHost) return;
+    // The types may have changed with the format: the hint follows them at once.
+    if (m_pHint) m_pHint->Update();
     const int format = m_pHost->GetFileView();
     if (format == m_nAppliedFormat) return;
     if (format == 1) {

@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "panes/empty_hint.h"
+#include "panes/pane_host.h"
 #include "platform/framework/list_control.h"
 #include "platform/framework/view.h"
 #include "platform/kernel/folder_search.h"
@@ -45,6 +47,14 @@ public:
     void NextSlide();
     void StopSlideShow();
 
+    // Stepping through the list in its current order from the selected item, as the image
+    // pane's keys ask: the item reached is selected, scrolled into view and shown as a click
+    // shows it. Nothing happens past either end or on an empty list; with no item selected,
+    // every step goes to the first item. TRUE when an item was shown.
+    BOOL StepFile(FileStep step);
+    // Selects item `index`, scrolls the list to it and shows it as a click on it would.
+    void ShowItem(int index);
+
     // Listing and its parts.
     void ScanFolder(const char* folder);
     BOOL IsShownImageFile(const std::string& name) const;
@@ -54,6 +64,10 @@ public:
     static int CompareItems(LPARAM record1, LPARAM record2, LPARAM sortParam);
 
     CListCtrl& GetListCtrl() { return m_list; }
+    // The grey text in the empty list while every picture type is off.
+    static const char* const kNoTypesHint;
+    // Whether the list paints that text now.
+    BOOL IsHintShown() const;
     const std::string& GetFolder() const { return m_strFolder; }
     int GetSlideIndex() const { return m_nSlideIndex; }
     int GetSlideCount() const { return m_nSlideCount; }
@@ -62,6 +76,7 @@ private:
     void OnGetDispInfo(NMLVDISPINFO* info);
     void OnColumnClick(int column);
     void OnClick(QPoint point);
+    void OnReturn();
     void OnViewFormat(UINT id);
     void OnUpdateViewFormat(CCmdUI* ui);
     void ShowSlide(int index);
@@ -74,4 +89,5 @@ private:
     int m_nSlideIndex = 0;
     int m_nSlideCount = 0;
     CListCtrl m_list;
+    CEmptyHint* m_pHint = nullptr;
 };

@@ -1,5 +1,8 @@
 #include "panes/image_view.h"
 
+#include <QKeyEvent>
+
+#include <climits>
 #include <cstdio>
 
 #include "image/image.h"
@@ -113,3 +116,49 @@ void CImageView::OnMouseMove(UINT, POINT point) {
     if (inside) std::snprintf(text, sizeof text, "X = %.0f  Y = %.f", static_cast<double>(fx), static_cast<double>(fy));
     if (m_pHost) m_pHost->SetStatusText(text);
 }
+
+void CImageView::keyPressEvent(QKeyEvent* event) {
+    const bool control = (event->modifiers() & Qt::ControlModifier) != 0;
+    const POINT position = GetScrollPosition();
+    const SIZE line = GetLineSize();
+    switch (event->key()) {
+    case Qt::Key_Space:
+    case Qt::Key_PageDown:
+        if (m_pHost) m_pHost->StepFile(STEP_NEXT);
+        break;
+    case Qt::Key_Backspace:
+    case Qt::Key_PageUp:
+        if (m_pHost) m_pHost->StepFile(STEP_PREVIOUS);
+        break;
+    case Qt::Key_Home:
+        if (control)
+            ScrollToPosition(POINT{0, 0});
+        else
+            if (m_pHost) m_pHost->StepFile(STEP_FIRST);
+        break;
+    case Qt::Key_End:
+        // The scroll bars keep the position within the picture.
+        if (control)
+            ScrollToPosition(POINT{INT_MAX, INT_MAX});
+        else
+            if (m_pHost) m_pHost->StepFile(STEP_LAST);
+        break;
+    case Qt::Key_Left:
+        ScrollToPosition(POINT{position.x - line.cx, position.y});
+        break;
+    case Qt::Key_Right:
+        ScrollToPosition(POINT{position.x + line.cx, position.y});
+        break;
+    case Qt::Key_Up:
+        ScrollToPosition(POINT{position.x, position.y - line.cy});
+        break;
+    case Qt::Key_Down:
+        ScrollToPosition(POINT{position.x, position.y + line.cy});
+        break;
+    default:
+        CScrollView::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+}
+

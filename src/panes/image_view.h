@@ -39,6 +39,12 @@ public:
     // Where the last paint put the picture's top-left pixel, in client coordinates.
     POINT GetDrawOffset() const { return POINT{m_nOffsetX, m_nOffsetY}; }
 
+protected:
+    // Space and Page Down show the list's next file, BackSpace and Page Up the previous one,
+    // Home and End the first and the last; the arrow keys scroll a picture larger than the
+    // pane by a line, Ctrl+Home and Ctrl+End go to its top-left and bottom-right corners.
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     CPaneHost* m_pHost = nullptr;
     CImage* m_pImage = nullptr;

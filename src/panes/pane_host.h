@@ -1,8 +1,11 @@
 // What the panes ask of the window that holds them, and no more: the options they read, the
-// status bar's message pane, and ending the slide show. The main frame is the host and hands
-// itself to each pane once the panes exist; a pane without a host reads every option as off
-// and reports nowhere.
+// status bar's message pane, ending the slide show and stepping through the file list. The
+// main frame is the host and hands itself to each pane once the panes exist; a pane without a
+// host reads every option as off and reports nowhere.
 #pragma once
+
+// Which file of the list the image pane's stepping keys ask for.
+enum FileStep { STEP_NEXT, STEP_PREVIOUS, STEP_FIRST, STEP_LAST };
 
 class CPaneHost {
 public:
@@ -22,6 +25,8 @@ public:
     virtual void SetStatusText(const char* text) = 0;
     // Stops the slide timer and clears the slide-show flag.
     virtual void CancelSlideShow() = 0;
+    // Has the file list show another of its files (CFileView::StepFile).
+    virtual void StepFile(FileStep step) = 0;
 
 protected:
     ~CPaneHost() = default;

@@ -13,6 +13,7 @@
 #include "shell/settings.h"
 
 CMainFrame::CMainFrame() {
+    setAcceptDrops(true);
     AddCommand(ID_VIEW_OPTIONS, [this] { OnOptions(); });
     AddCommand(ID_IMAGE_STRETCH, [this] { OnStretch(); });
     AddUpdate(ID_IMAGE_STRETCH, [this](CCmdUI* ui) { OnUpdateStretch(ui); });
@@ -150,6 +151,10 @@ void CMainFrame::OnUpdateSlideShow(CCmdUI* ui) { ui->SetCheck(m_bSlideShow); }
 void CMainFrame::OnTimer(UINT id) {
     if (CFileView* files = GetFilePane()) files->NextSlide();
     CFrameWnd::OnTimer(id);
+}
+
+void CMainFrame::StepFile(FileStep step) {
+    if (CFileView* files = GetFilePane()) files->StepFile(step);
 }
 
 void CMainFrame::CancelSlideShow() {

@@ -3,6 +3,11 @@
 // toggles with the slide timer, and the window placement.
 #pragma once
 
+#include <QList>
+#include <QUrl>
+
+#include <string>
+
 #include "panes/pane_host.h"
 #include "platform/framework/frame.h"
 #include "platform/framework/splitter.h"
@@ -44,6 +49,8 @@ public:
     void SetStatusText(const char* text) override;
     // Stops the slide timer and clears the slide-show flag.
     void CancelSlideShow() override;
+    // Passes the image pane's stepping keys on to the file list.
+    void StepFile(FileStep step) override;
 
     // The panes by their splitter positions, looked up afresh on each call (null while
     // missing).
@@ -53,7 +60,16 @@ public:
     CDriveView* GetDrivePane() const;
     CFileView* GetFilePane() const;
 
+    // A file dropped on the window is shown when it is a picture file, with the same broadcast
+    // as a click on it in a list of its folder; folders and other files are left alone.
+    // The picture file among `urls` that a drop shows (the first), or an empty path.
+    static std::string DroppedPicturePath(const QList<QUrl>& urls);
+
 protected:
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
     // Gives the three panes the window they read options from (null: none).
     void HandHostToPanes(CPaneHost* host);
     // Shows the options sheet; on OK stores the ten options and brings the panes up to date.

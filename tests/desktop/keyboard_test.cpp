@@ -1,6 +1,6 @@
 // The browser without a mouse: menus by their mnemonics, and the tree and the list moved by the
 // arrow, Home, End and Page keys (the tree tells the other panes as a click does; the list
-// only moves its selection and shows no file).
+// moves its selection and shows a file only on Enter).
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -91,7 +91,7 @@ TEST_F(KeyboardTest, TreeKeysMoveTheSelectionAndBroadcastLikeAClick) {
     }
 }
 
-TEST_F(KeyboardTest, ListKeysMoveTheSelectionAndShowNoFile) {
+TEST_F(KeyboardTest, ListKeysMoveTheSelectionAndEnterShowsTheFile) {
     SelectFolder(*browser, drive.path());
     browser->Settle();
     ASSERT_EQ(ListedNames(browser->list()).size(), 4u);
@@ -111,9 +111,11 @@ TEST_F(KeyboardTest, ListKeysMoveTheSelectionAndShowNoFile) {
         EXPECT_EQ(keys->currentIndex().row(), step.row) << "key " << step.key;
         EXPECT_TRUE(keys->selectionModel()->isRowSelected(step.row, QModelIndex())) << "key " << step.key;
     }
-    // Enter does not open either: a file is shown on a click only.
+    EXPECT_TRUE(browser->spy().paths.empty()) << "moving the selection shows no file";
+    // Enter shows the selected file, with the broadcast of a click on it.
     QTest::keyClick(keys, Qt::Key_Return);
-    EXPECT_TRUE(browser->spy().paths.empty());
+    ASSERT_EQ(browser->spy().paths.size(), 1u);
+    EXPECT_EQ(browser->spy().paths.back(), browser->list()->GetFolder() + ListedNames(browser->list())[0]);
 }
 
 }  // namespace

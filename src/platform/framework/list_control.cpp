@@ -9,6 +9,7 @@
 #include <QIcon>
 #include <QImage>
 #include <QListView>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStackedWidget>
@@ -203,6 +204,8 @@ CListCtrl::CListCtrl(QWidget* parent) : QWidget(parent) {
     stack_->addWidget(items_view_);
     report_->viewport()->installEventFilter(this);
     items_view_->viewport()->installEventFilter(this);
+    report_->installEventFilter(this);
+    items_view_->installEventFilter(this);
     ApplyStyle();
 }
 
@@ -210,6 +213,8 @@ CListCtrl::~CListCtrl() {
     // The views go before the items they show, and tell this control nothing while they go.
     report_->viewport()->removeEventFilter(this);
     items_view_->viewport()->removeEventFilter(this);
+    report_->removeEventFilter(this);
+    items_view_->removeEventFilter(this);
     delete stack_;
     stack_ = nullptr;
     report_ = nullptr;
@@ -466,7 +471,26 @@ BOOL CListCtrl::SetSelectedItem(int item) {
     return TRUE;
 }
 
+BOOL CListCtrl::EnsureVisible(int item) {
+    PublishPendingItems();
+    if (item < 0 || item >= GetItemCount()) return FALSE;
+    ActiveView()->scrollTo(model_->index(item));
+    return TRUE;
+}
+
 bool CListCtrl::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == report_ || watched == items_view_) {
+        // The views themselves: Enter is told to the owner and goes no further; the other keys
+        // move the selection as the views do.
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if ((key == Qt::Key_Return || key == Qt::Key_Enter) && return_) {
+                return_();
+                return true;
+            }
+        }
+        return QWidget::eventFilter(watched, event);
+    }
     if (event->type() == QEvent::MouseButtonDblClick) {
         // The second click of a double click is not another click.
         releaseEndsDoubleClick_ = true;

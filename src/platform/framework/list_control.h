@@ -20,6 +20,7 @@
 //                                    in the control's own coordinates (an empty area included);
 //                                    told when the button is released there, once per double click
 //   column click  (LVN_COLUMNCLICK)  a click on a column heading, with the column index
+//   return        (NM_RETURN)        Enter (either key) pressed while the items have the keys
 #pragma once
 
 #include <QWidget>
@@ -114,6 +115,7 @@ public:
     using DispInfoHandler = std::function<void(NMLVDISPINFO* info)>;
     using ClickHandler = std::function<void(QPoint point)>;
     using ColumnClickHandler = std::function<void(int column)>;
+    using ReturnHandler = std::function<void()>;
 
     explicit CListCtrl(QWidget* parent = nullptr);
     ~CListCtrl() override;
@@ -159,10 +161,13 @@ public:
     // Selection: the first selected item, or -1; select one item (others deselected).
     int GetSelectedItem() const;
     BOOL SetSelectedItem(int item);
+    // Scrolls the current arrangement so that the item is shown whole; FALSE when out of range.
+    BOOL EnsureVisible(int item);
 
     void SetDispInfoHandler(DispInfoHandler handler) { dispInfo_ = std::move(handler); }
     void SetClickHandler(ClickHandler handler) { click_ = std::move(handler); }
     void SetColumnClickHandler(ColumnClickHandler handler) { columnClick_ = std::move(handler); }
+    void SetReturnHandler(ReturnHandler handler) { return_ = std::move(handler); }
 
     // The two views (for tests and for focus handling); the visible one is ActiveView().
     QTreeView* ReportView() const { return report_; }
@@ -193,6 +198,7 @@ private:
     DispInfoHandler dispInfo_;
     ClickHandler click_;
     ColumnClickHandler columnClick_;
+    ReturnHandler return_;
     ListItemModel* model_ = nullptr;
     QStackedWidget* stack_ = nullptr;
     QTreeView* report_ = nullptr;

@@ -7,6 +7,8 @@
 
 #include <QScrollBar>
 
+#include <algorithm>
+
 #include "platform/framework/view.h"
 
 constexpr int MM_TEXT = 1;
@@ -24,6 +26,8 @@ public:
     POINT GetScrollPosition() const;
     void ScrollToPosition(POINT position);
     SIZE GetTotalSize() const { return m_totalSize; }
+    // One line of scrolling on each axis, as SetScrollSizes set it (at least one pixel).
+    SIZE GetLineSize() const { return SIZE{std::max<LONG>(m_lineSize.cx, 1), std::max<LONG>(m_lineSize.cy, 1)}; }
 
     void GetClientRect(RECT* rect) const override;
     qreal ClientPixelRatio() const override { return devicePixelRatioF(); }
