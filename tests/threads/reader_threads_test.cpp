@@ -43,24 +43,24 @@ void Put32(Bytes& out, long value) {
 }
 
 // A bottom-up BMP of 8 bits (with a 256-entry table) or 24 bits.
-Bytes Bmp(int bitsPerPixel) {
+Bytes Bmp(int bitsPerPixel, int width = kWidth, int height = kHeight) {
     const int tableEntries = bitsPerPixel == 8 ? 256 : 0;
-    const int rowBytes = (kWidth * bitsPerPixel / 8 + 3) / 4 * 4;
+    const int rowBytes = (width * bitsPerPixel / 8 + 3) / 4 * 4;
     const long offBits = 14 + 40 + 4L * tableEntries;
     Bytes out = {'B', 'M'};
-    Put32(out, offBits + static_cast<long>(rowBytes) * kHeight);
+    Put32(out, offBits + static_cast<long>(rowBytes) * height);
     Put32(out, 0);
     Put32(out, offBits);
     Put32(out, 40);
-    Put32(out, kWidth);
-    Put32(out, kHeight);
+    Put32(out, width);
+    Put32(out, height);
     Put16(out, 1);
     Put16(out, bitsPerPixel);
     for (int i = 0; i < 6; ++i) Put32(out, 0);
     for (int i = 0; i < tableEntries; ++i) out.insert(out.end(), {BYTE(i), BYTE(255 - i), BYTE(i / 2), 0});
-    for (int y = kHeight - 1; y >= 0; --y) {
+    for (int y = height - 1; y >= 0; --y) {
         const std::size_t start = out.size();
-        for (int x = 0; x < kWidth; ++x)
+        for (int x = 0; x < width; ++x)
             for (int c = 0; c < bitsPerPixel / 8; ++c) out.push_back(Level(x, y, c));
         out.resize(start + static_cast<std::size_t>(rowBytes), 0);
     }
@@ -196,6 +196,8 @@ TEST(ReaderThreads, ConcurrentReadsEqualTheReadOnItsOwn) {
     std::vector<std::string> paths = {
         folder.Write("palette.bmp", Bmp(8)),
         folder.Write("true_colour.bmp", Bmp(24)),
+        // Pixels of more than 2 MiB: a block of the large kind, with its mappings kept for reuse.
+        folder.Write("large.bmp", Bmp(24, 1024, 720)),
         folder.Write("plain.gif", Gif(false, -1)),
         folder.Write("interlaced_transparent.gif", Gif(true, 7)),
     };
