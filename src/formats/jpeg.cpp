@@ -1,6 +1,8 @@
 #include "formats/jpeg.h"
 #include "formats/jpeg_library.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <type_traits>
 
@@ -16,9 +18,11 @@ static_assert(std::is_trivially_destructible_v<JpegErrorManager>);
 static_assert(std::is_trivially_destructible_v<jpeg_decompress_struct>);
 
 namespace {
-// setjmp results: a library error, or the end of the data of a single-scan file.
+// setjmp results: a library error, a picture whose data ends too early to be completed, or a
+// cancelled read.
 constexpr int kLibraryError = 1;
-constexpr int kEndOfData = 2;
+constexpr int kDataTooShort = 2;
+constexpr int kCancelled = 3;
 }  // namespace
 
 void JpegErrorExit(j_common_ptr info) {
@@ -31,27 +35,45 @@ namespace {
 
 constexpr int kQuantisedColors = 128;
 
-// Warnings pass on to the library's handler. When the data of a picture ends early the
-// library makes up every remaining row from nothing, at the cost of the whole size the header
-// claims (seconds and gigabytes for a few hundred bytes). Decoding therefore stops once the
-// first scan needs data that is not there: the entropy decoder has run into a marker other
-// than a restart (the end of the image, the next scan's tables, or the end the library makes
-// up for a file cut short). Nothing of the picture past that point is in the file: in a file of
-// one scan the first scan is all there is, and the later scans of a progressive file only
-// refine what the first one laid down. A file that merely lacks its end marker has all its
-// data and is not stopped; a progressive file cut in a later scan has its whole picture and
-// is decoded whole. Arithmetic decoding runs into markers without a word, so for it the end
-// of the file is the point.
+// When the data of a picture ends early the library warns and completes the picture from
+// nothing: the missing blocks come out mid-grey (arithmetic-coded ones as whatever zero bits
+// decode to). That completion costs as much as decoding real rows, for every row the header
+// claims, so a few hundred bytes claiming a huge picture could take seconds and gigabytes.
+// A picture is therefore completed only while the part made up stays within a bound: at most
+// kCompletionFloor pixels, or kCompletionRatio times the part the data covers. Past the bound
+// the read fails. Running out of data means that the first scan runs into a marker other than
+// a restart (the end of the image, the next scan's tables, or the end the library makes up
+// for a file cut short); arithmetic decoding runs into markers without a word, so for it the
+// end of the file is the point. Later scans of a progressive file only refine what the first
+// one laid down: a cut there leaves the whole picture, and is not bounded.
+constexpr std::uint64_t kCompletionFloor = 24'000'000;
+constexpr std::uint64_t kCompletionRatio = 8;
+
+bool DataEndsInFirstScan(const jpeg_decompress_struct& decompress, int code) {
+    if (decompress.input_scan_number > 1) return false;
+    const bool restart = decompress.unread_marker >= 0xD0 && decompress.unread_marker <= 0xD7;
+    return (code == JWRN_HIT_MARKER && !restart) || (code == JWRN_JPEG_EOF && decompress.arith_code);
+}
+
+bool CompletionWithinBound(const jpeg_decompress_struct& decompress) {
+    const std::uint64_t width = decompress.image_width;
+    const std::uint64_t height = decompress.image_height;
+    // Rows of the iMCU rows before the one where the data ended.
+    const std::uint64_t rowsPerIMcuRow = static_cast<std::uint64_t>(decompress.max_v_samp_factor) * DCTSIZE;
+    const std::uint64_t covered = std::min<std::uint64_t>(height, decompress.input_iMCU_row * rowsPerIMcuRow);
+    const std::uint64_t madeUp = (height - covered) * width;
+    return madeUp <= std::max(kCompletionFloor, kCompletionRatio * covered * width);
+}
+
+// Warnings pass on to the library's handler, after the end of the data has been judged.
 void JpegEmitMessage(j_common_ptr info, int level) {
     auto* errors = reinterpret_cast<JpegErrorManager*>(info->err);
-    if (level < 0 && errors->stopAtEndOfData) {
+    if (level < 0 && errors->watchEndOfData) {
         const auto* decompress = reinterpret_cast<j_decompress_ptr>(info);
-        const int code = errors->pub.msg_code;
-        const bool restart = decompress->unread_marker >= 0xD0 && decompress->unread_marker <= 0xD7;
-        const bool firstScan = decompress->input_scan_number <= 1;
-        if ((code == JWRN_HIT_MARKER && !restart && firstScan) ||
-            (code == JWRN_JPEG_EOF && decompress->arith_code && firstScan))
-            std::longjmp(errors->jumpBuffer, kEndOfData);
+        if (DataEndsInFirstScan(*decompress, errors->pub.msg_code)) {
+            errors->watchEndOfData = false;  // judged once
+            if (!CompletionWithinBound(*decompress)) std::longjmp(errors->jumpBuffer, kDataTooShort);
+        }
     }
     errors->libraryEmitMessage(info, level);
 }
@@ -68,10 +90,10 @@ static_assert(std::is_trivially_destructible_v<JpegProgress>);
 
 void JpegProgressMonitor(j_common_ptr info) {
     auto* progress = reinterpret_cast<JpegProgress*>(info->progress);
-    if (progress->image->IsReadCancelled()) std::longjmp(progress->errors->jumpBuffer, kLibraryError);
+    if (progress->image->IsReadCancelled()) std::longjmp(progress->errors->jumpBuffer, kCancelled);
 }
 
-enum class DecodeResult { Failed, Decoded, CutBeforeTheRows };
+enum class DecodeResult { Failed, TooLarge, Decoded };
 
 enum class JpegOutput {
     Unsupported,
@@ -119,10 +141,11 @@ void CmykRowToBgr(const JSAMPLE* cmyk, BYTE* bgr, JDIMENSION width, bool inverte
     }
 }
 
+bool MemoryRefused(int code) { return code == JERR_OUT_OF_MEMORY || code == JERR_NO_BACKING_STORE; }
+
 // The whole libjpeg exchange for one open stream. The jump point lives here, in a frame whose
-// locals are all plain data; every exit destroys the decompression object. `twoPass` chooses
-// the colour quantiser's two passes (the library's default) or its single pass.
-DecodeResult DecodeJpegStream(CImageImpl& image, std::FILE* file, bool twoPass) {
+// locals are all plain data; every exit destroys the decompression object.
+DecodeResult DecodeJpegStream(CImageImpl& image, std::FILE* file) {
     jpeg_decompress_struct info;
     JpegErrorManager errors;
     std::memset(&info, 0, sizeof info);
@@ -130,15 +153,10 @@ DecodeResult DecodeJpegStream(CImageImpl& image, std::FILE* file, bool twoPass) 
     errors.pub.error_exit = JpegErrorExit;
     errors.libraryEmitMessage = errors.pub.emit_message;
     errors.pub.emit_message = JpegEmitMessage;
-    volatile bool rowsStarted = false;
-    volatile bool multipleScans = false;
     if (const int jumped = setjmp(errors.jumpBuffer)) {
+        const bool refused = jumped == kLibraryError && MemoryRefused(errors.pub.msg_code);
         jpeg_destroy_decompress(&info);
-        if (jumped != kEndOfData) return DecodeResult::Failed;
-        // The rows stored so far stay; the rest of the picture stays zero.
-        // A file of several scans is absorbed whole before any row: its rows, even decoded
-        // again, would all lie past the cut.
-        return rowsStarted || multipleScans ? DecodeResult::Decoded : DecodeResult::CutBeforeTheRows;
+        return refused ? DecodeResult::TooLarge : DecodeResult::Failed;
     }
     jpeg_create_decompress(&info);
     JpegProgress progress;
@@ -158,15 +176,13 @@ DecodeResult DecodeJpegStream(CImageImpl& image, std::FILE* file, bool twoPass) 
         jpeg_destroy_decompress(&info);
         return DecodeResult::Failed;
     }
-    if (output == JpegOutput::Quantised) info.two_pass_quantize = twoPass;
-    multipleScans = jpeg_has_multiple_scans(&info);
-    errors.stopAtEndOfData = true;
+    errors.watchEndOfData = true;
     // The block is made before any decoding: a picture too large for memory costs nothing more.
     image.Create(static_cast<int>(info.image_width), static_cast<int>(info.image_height),
                  output == JpegOutput::Cmyk ? 24 : 8, -1);
     if (!image.GetDib()) {
         jpeg_destroy_decompress(&info);
-        return DecodeResult::Failed;
+        return DecodeResult::TooLarge;
     }
 
     jpeg_start_decompress(&info);
@@ -184,7 +200,6 @@ DecodeResult DecodeJpegStream(CImageImpl& image, std::FILE* file, bool twoPass) 
 
     CImageRowIterator rows(&image);
     rows.Begin();
-    rowsStarted = true;
     while (info.output_scanline < info.output_height) {
         JSAMPROW target = cmykRow ? cmykRow[0] : rows.GetRowPointer();
         if (jpeg_read_scanlines(&info, &target, 1) != 1) break;
@@ -195,7 +210,6 @@ DecodeResult DecodeJpegStream(CImageImpl& image, std::FILE* file, bool twoPass) 
         jpeg_destroy_decompress(&info);
         return DecodeResult::Failed;
     }
-    // Fewer rows than promised is an error of the library's own (too little data).
     jpeg_finish_decompress(&info);
     jpeg_destroy_decompress(&info);
     return DecodeResult::Decoded;
@@ -207,11 +221,10 @@ BOOL CJpegImpl::Read(const std::string& path) {
     if (!path.empty()) filePath = path;
     std::FILE* file = OpenPictureStream(filePath.c_str());
     if (!file) return FALSE;
-    DecodeResult result = DecodeJpegStream(*this, file, true);
-    // A one-scan colour file that ends within the quantiser's first pass, which runs over the
-    // whole picture before any row comes out: read again with the single pass, up to the cut.
-    if (result == DecodeResult::CutBeforeTheRows && std::fseek(file, 0, SEEK_SET) == 0)
-        result = DecodeJpegStream(*this, file, false);
+    const DecodeResult result = DecodeJpegStream(*this, file);
     std::fclose(file);
-    return result != DecodeResult::Failed;
+    if (result == DecodeResult::Decoded) return TRUE;
+    // Rows decoded before an error are not a picture: nothing of a failed read is shown.
+    DiscardFailedRead(result == DecodeResult::TooLarge);
+    return FALSE;
 }

@@ -21,8 +21,8 @@ struct JpegErrorManager {
     std::jmp_buf jumpBuffer;
     // The library's own handler of warnings and traces, which the reader's one passes on to.
     void (*libraryEmitMessage)(j_common_ptr, int) = nullptr;
-    // Whether running out of data stops decoding (see jpeg.cpp).
-    bool stopAtEndOfData = false;
+    // Whether the end of the data is still to be judged (see jpeg.cpp).
+    bool watchEndOfData = false;
 };
 
 // The error exit installed in JpegErrorManager: formats the message (which is not kept)

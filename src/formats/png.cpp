@@ -42,19 +42,21 @@ int ImageDepthFor(int colorType, int bitDepth) {
     }
 }
 
+enum class DecodeResult { Failed, TooLarge, Decoded };
+
 // The whole libpng exchange for one open stream. The jump point lives here, in a frame whose
 // locals are all plain data; every exit destroys both libpng structures.
-BOOL DecodePngStream(CImageImpl& image, std::FILE* file) {
+DecodeResult DecodePngStream(CImageImpl& image, std::FILE* file) {
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    if (!png) return FALSE;
+    if (!png) return DecodeResult::Failed;
     png_infop info = png_create_info_struct(png);
     if (!info) {
         png_destroy_read_struct(&png, nullptr, nullptr);
-        return FALSE;
+        return DecodeResult::Failed;
     }
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_read_struct(&png, &info, nullptr);
-        return FALSE;
+        return DecodeResult::Failed;
     }
     png_set_user_limits(png, kMaxPngWidth, kMaxPngHeight);
     png_set_chunk_malloc_max(png, kMaxChunkBytes);
@@ -95,13 +97,13 @@ BOOL DecodePngStream(CImageImpl& image, std::FILE* file) {
     image.Create(static_cast<int>(width), static_cast<int>(height), depth, colorType);
     if (!image.GetDib()) {
         png_destroy_read_struct(&png, &info, nullptr);
-        return FALSE;
+        return DecodeResult::TooLarge;
     }
     png_read_update_info(png, info);
     if (png_get_bit_depth(png, info) * png_get_channels(png, info) != depth ||
         png_get_rowbytes(png, info) > static_cast<png_size_t>(image.GetRowBytes())) {
         png_destroy_read_struct(&png, &info, nullptr);
-        return FALSE;
+        return DecodeResult::Failed;
     }
 
     // The palette as libpng holds it now: transparent entries already composited.
@@ -122,12 +124,12 @@ BOOL DecodePngStream(CImageImpl& image, std::FILE* file) {
         } while (rows.Next());
         if (rows.IsCancelled()) {
             png_destroy_read_struct(&png, &info, nullptr);
-            return FALSE;
+            return DecodeResult::Failed;
         }
     }
     png_read_end(png, info);
     png_destroy_read_struct(&png, &info, nullptr);
-    return TRUE;
+    return DecodeResult::Decoded;
 }
 
 }  // namespace
@@ -136,7 +138,10 @@ BOOL CPngImpl::Read(const std::string& path) {
     if (!path.empty()) filePath = path;
     std::FILE* file = OpenPictureStream(filePath.c_str());
     if (!file) return FALSE;
-    const BOOL decoded = DecodePngStream(*this, file);
+    const DecodeResult result = DecodePngStream(*this, file);
     std::fclose(file);
-    return decoded;
+    if (result == DecodeResult::Decoded) return TRUE;
+    // Rows decoded before an error are not a picture: nothing of a failed read is shown.
+    DiscardFailedRead(result == DecodeResult::TooLarge);
+    return FALSE;
 }

@@ -15,6 +15,7 @@ BOOL CImage::Load(const std::string& filePath, int imageType) {
     const int previousType = type;
     path = filePath;
     type = imageType;
+    loaded = FALSE;
     if (!impl || type != previousType) {
         if (!CreateImpl(path, type)) return FALSE;
     }
@@ -27,7 +28,8 @@ BOOL CImage::Load(const std::string& filePath, int imageType) {
         impl = nullptr;
         return FALSE;
     }
-    return read;
+    loaded = read;
+    return loaded;
 }
 
 BOOL CImage::CreateImpl(const std::string& filePath, int imageType) {
@@ -70,5 +72,5 @@ BOOL CImage::StretchDraw(CDC* dc, int xDest, int yDest, int destWidth, int destH
 CPalette* CImage::GetPalette() { return impl ? impl->GetPalette() : nullptr; }
 
 BOOL CImage::HasPixels() const {
-    return impl && impl->GetWidth() > 0 && impl->GetHeight() > 0 && impl->GetDib() != nullptr;
+    return loaded && impl && impl->GetWidth() > 0 && impl->GetHeight() > 0 && impl->GetDib() != nullptr;
 }

@@ -1,9 +1,10 @@
 // The image pane's one handle on a picture: makes the format object for a type code, lets it
 // read the file, and forwards size, hit tests, palette and drawing to it.
 //
-// A picture counts as shown only when HasPixels() is TRUE. A reader can set a size and then
-// fail to get memory for the pixels (the picture is too large); such a picture has a width and
-// a height but nothing to draw, and whoever keeps the facade treats it like a failed read.
+// A picture counts as shown only when HasPixels() is TRUE: the last read succeeded and left
+// pixels. A reader can set a size and then fail to get memory for the pixels (the picture is
+// too large); such a picture has a width and a height but nothing to draw, and whoever keeps
+// the facade treats it like any other failed read.
 #pragma once
 
 #include <string>
@@ -39,8 +40,11 @@ public:
                              int srcWidth, int srcHeight);
     virtual CPalette* GetPalette();
 
-    // TRUE when there is a picture to draw: a width and a height above 0 and a pixel block.
+    // TRUE when there is a picture to draw: the last Load succeeded, and the picture has a
+    // width and a height above 0 and a pixel block.
     BOOL HasPixels() const;
+    // The result of the last Load.
+    BOOL IsLoaded() const { return loaded; }
 
     // For diagnostics (the render tool's summary line); null without a format object.
     const CImageImpl* GetImpl() const { return impl; }
@@ -52,4 +56,5 @@ private:
     std::string path;
     CImageImpl* impl = nullptr;
     const CCancelFlag* cancelFlag = nullptr;  // borrowed; outlives every Load
+    BOOL loaded = FALSE;
 };

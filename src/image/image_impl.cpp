@@ -43,6 +43,11 @@ void CImageImpl::ReleaseDibAndPalette() {
     imagePalette = nullptr;
 }
 
+void CImageImpl::DiscardFailedRead(BOOL keepSize) {
+    ReleaseDibAndPalette();
+    if (!keepSize) width = height = 0;
+}
+
 BOOL CImageImpl::Contains(int x, int y) { return x >= 0 && x < width && y >= 0 && y < height; }
 
 void CImageImpl::Create(int newWidth, int newHeight, int newBitsPerPixel, int newColorType) {

@@ -59,6 +59,9 @@ public:
 protected:
     // Releases the block and the palette object (the destructor's work).
     void ReleaseDibAndPalette();
+    // What a failed read leaves: no block, no palette and, unless the picture was refused
+    // for its size (which stays as Create recorded it), no size either.
+    void DiscardFailedRead(BOOL keepSize);
 
     BYTE* bits = nullptr;
     int width = 0;

@@ -18,6 +18,9 @@
 #include "../png/allocation_watch.h"
 #include "formats/jpeg.h"
 #include "formats/jpeg_library.h"
+#include "image/image.h"
+#include "image/image_type.h"
+#include "library_quantised.h"
 #include "platform/gdi/cdc.h"
 
 namespace fs = std::filesystem;
@@ -124,6 +127,13 @@ protected:
 
     fs::path folder;
 };
+
+// Offset of the nth (from 0) marker FF code in the file, or 0.
+std::size_t FindMarker(const std::vector<unsigned char>& bytes, unsigned char code, int nth = 0) {
+    for (std::size_t i = 2; i + 1 < bytes.size(); ++i)
+        if (bytes[i] == 0xFF && bytes[i + 1] == code && nth-- == 0) return i;
+    return 0;
+}
 
 void ExpectSamePixels(const Picture& actual, const Picture& expected, int tolerance) {
     ASSERT_EQ(actual.width, expected.width);
@@ -269,6 +279,95 @@ TEST_F(JpegReader, AFileCutInsideItsDataStillReads) {
     EXPECT_TRUE(image.Read(""));  // the library warns and completes the picture
     EXPECT_EQ(image.GetWidth(), 227);
     EXPECT_EQ(image.GetHeight(), 149);
+}
+
+// The library warns and completes a cut picture (mid-grey blocks past the data, or what zero
+// bits decode to in an arithmetic-coded file); the reader shows exactly that picture: the
+// same two-pass palette and the same dithered pixels, the made-up rows included.
+TEST_F(JpegReader, CutFilesShowThePictureTheLibraryCompletes) {
+    struct Case {
+        const char* name;
+        fs::path file;
+        double keep;  // the part of the file kept
+    };
+    const Case cases[] = {
+        {"baseline, cut late", kTurbo / "testorig.jpg", 0.6},
+        {"baseline, cut early", kTurbo / "testorig.jpg", 0.15},
+        {"restart intervals", kReftest / "images" / "restarts.jpg", 0.5},
+        {"arithmetic", kTurbo / "testimgari.jpg", 0.4},
+        {"progressive, cut in a later scan", kTurbo / "historical" / "testimgp.jpg", 0.7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto bytes = ReadBytes(c.file);
+        bytes.resize(static_cast<std::size_t>(bytes.size() * c.keep));
+        const fs::path cut = WriteBytes("cut.jpg", bytes);
+        const LibraryQuantised library = DecodeWithLibrary(cut.string());
+        ASSERT_TRUE(library.decoded);
+        EXPECT_GT(library.warnings, 0);
+        CJpegImpl image(cut.string());
+        ASSERT_TRUE(image.Read(""));
+        ExpectSameQuantised(image, library);
+    }
+}
+
+TEST_F(JpegReader, AProgressiveFileCutInItsFirstScanShowsWhatTheLibraryDelivers) {
+    auto bytes = ReadBytes(kTurbo / "historical" / "testimgp.jpg");
+    const std::size_t first = FindMarker(bytes, 0xDA, 0);
+    const std::size_t second = FindMarker(bytes, 0xDA, 1);
+    ASSERT_GT(second, first + 200);
+    bytes.resize((first + second) / 2);
+    const fs::path cut = WriteBytes("cut.jpg", bytes);
+    const LibraryQuantised library = DecodeWithLibrary(cut.string());
+    ASSERT_TRUE(library.decoded);
+    CJpegImpl image(cut.string());
+    ASSERT_TRUE(image.Read(""));
+    ExpectSameQuantised(image, library);
+    // Not one flat colour: the top of the picture comes from the data.
+    EXPECT_GT(std::count_if(library.indices.begin(), library.indices.end(),
+                            [&](BYTE index) { return index != library.indices.back(); }),
+              1000);
+}
+
+// Errors that the library raises after the picture was made: the read fails and leaves
+// nothing to show, neither in the reader nor through the facade.
+TEST_F(JpegReader, ErrorsAfterThePictureWasMadeLeaveNoPicture) {
+    struct Case {
+        const char* name;
+        fs::path file;
+        unsigned char marker;  // the segment edited
+        std::size_t offset;    // from the marker
+        std::vector<unsigned char> value;
+        bool sizeKept;  // refused for its size: the size stays, as Create recorded it
+    };
+    const Case cases[] = {
+        // The first scan's first component names Huffman tables 3, which are not defined.
+        {"undefined Huffman table", kTurbo / "testorig.jpg", 0xDA, 6, {0x33}, false},
+        // A DC scan whose spectral selection ends at 5.
+        {"invalid progression", kTurbo / "historical" / "testimgp.jpg", 0xDA, 12, {5}, false},
+        // 30000 x 30000: the picture's block fits, the library's whole-picture buffer does not.
+        {"over the memory limit", kTurbo / "testorig.jpg", 0xC0, 5, {0x75, 0x30, 0x75, 0x30}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto bytes = ReadBytes(c.file);
+        const std::size_t at = FindMarker(bytes, c.marker);
+        ASSERT_NE(at, 0u);
+        std::copy(c.value.begin(), c.value.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at + c.offset));
+        const fs::path path = WriteBytes("broken.jpg", bytes);
+
+        CJpegImpl image(path.string());
+        EXPECT_FALSE(image.Read(""));
+        EXPECT_EQ(image.GetDib(), nullptr);
+        EXPECT_EQ(image.GetPalette(), nullptr);
+        EXPECT_EQ(image.GetWidth() > 0, c.sizeKept);
+
+        CImage facade(path.string(), IMAGE_JPG);
+        EXPECT_FALSE(facade.IsLoaded());
+        EXPECT_FALSE(facade.HasPixels());
+        CMemoryDC dc(4, 4);
+        EXPECT_FALSE(facade.Draw(&dc, 0, 0, -1, -1, 0, 0));
+    }
 }
 
 TEST_F(JpegReader, PicturesTooLargeForMemoryFailBeforeDecoding) {

@@ -149,6 +149,10 @@ TEST(PngSuite, CorruptFilesAreRefused) {
         SCOPED_TRACE(file.filename().string());
         CPngImpl image(file.string());
         EXPECT_FALSE(image.Read(""));
+        // Also those whose damage shows only after the picture was made: nothing is left.
+        EXPECT_EQ(image.GetDib(), nullptr);
+        EXPECT_EQ(image.GetPalette(), nullptr);
+        EXPECT_EQ(image.GetWidth(), 0);
     }
 }
 
@@ -423,6 +427,8 @@ TEST_F(PngReader, FilesThatAreNotPicturesFailWithoutABlock) {
     std::ofstream(cut, std::ios::binary).write(reinterpret_cast<const char*>(whole.data()), whole.size() / 2);
     CPngImpl truncated(cut.string());
     EXPECT_FALSE(truncated.Read(""));
+    EXPECT_EQ(truncated.GetDib(), nullptr);
+    EXPECT_EQ(truncated.GetWidth(), 0);
 }
 
 TEST_F(PngReader, PicturesTooLargeForMemoryFailBeforeDecoding) {

@@ -16,6 +16,7 @@
 
 #include <unistd.h>
 
+#include "../jpeg/library_quantised.h"
 #include "formats/bmp.h"
 #include "formats/gif.h"
 #include "formats/jpeg.h"
@@ -178,33 +179,55 @@ TEST(CutBmpTest, KeepsTheBytesItHoldsAndZeroesTheRest) {
     }
 }
 
-// A one-scan JPEG whose frame header claims a far larger picture than its data covers: the
-// rows the data holds are decoded, the rows past its end are not made up (they stay zero)
-// and cost nothing, so that a few kilobytes cannot keep the reader busy for seconds.
-TEST(ClaimedSizeTest, JpegRowsPastTheEndOfTheDataStayZero) {
-    std::vector<char> bytes = ReadWhole(fs::path(QUILL_CORPORA) / "jpeg-libjpeg-turbo/testorig.jpg");
-    std::size_t frame = 0;  // the baseline frame header: FF C0, length, precision, height, width
-    for (std::size_t i = 0; i + 9 < bytes.size() && !frame; ++i)
-        if (static_cast<BYTE>(bytes[i]) == 0xFF && static_cast<BYTE>(bytes[i + 1]) == 0xC0) frame = i;
-    ASSERT_NE(frame, 0u);
-    constexpr int kWidth = 227;     // as the data has it
-    constexpr int kClaimed = 4000;  // rows claimed; the data covers 149
-    bytes[frame + 5] = static_cast<char>(kClaimed >> 8);
-    bytes[frame + 6] = static_cast<char>(kClaimed & 0xFF);
-
+// A one-scan JPEG whose frame header claims a larger picture than its data covers. The library
+// completes the rows past the data from nothing, at the cost of the whole claimed size; the
+// reader lets it do so only while the made-up part is at most 24 megapixels or eight times the
+// part the data covers, and otherwise fails at once instead of making up rows for seconds.
+class ClaimedSizeTest : public ::testing::Test {
+protected:
+    // testorig.jpg (227 x 149) with its frame header claiming another size.
+    std::string Claim(int width, int height) {
+        std::vector<char> bytes = ReadWhole(fs::path(QUILL_CORPORA) / "jpeg-libjpeg-turbo/testorig.jpg");
+        std::size_t frame = 0;  // the baseline frame header: FF C0, length, precision, height, width
+        for (std::size_t i = 0; i + 9 < bytes.size() && !frame; ++i)
+            if (static_cast<BYTE>(bytes[i]) == 0xFF && static_cast<BYTE>(bytes[i + 1]) == 0xC0) frame = i;
+        EXPECT_NE(frame, 0u);
+        bytes[frame + 5] = static_cast<char>(height >> 8);
+        bytes[frame + 6] = static_cast<char>(height & 0xFF);
+        bytes[frame + 7] = static_cast<char>(width >> 8);
+        bytes[frame + 8] = static_cast<char>(width & 0xFF);
+        return folder.Write(bytes, bytes.size(), "claim.jpg");
+    }
     CutFolder folder;
-    for (bool cut : {false, true}) {
-        const std::size_t size = cut ? bytes.size() * 6 / 10 : bytes.size();
-        CJpegImpl image(folder.Write(bytes, size, "claim.jpg"));
-        ASSERT_TRUE(image.Read("")) << (cut ? "cut" : "whole");
-        ASSERT_EQ(image.GetWidth(), kWidth);
-        ASSERT_EQ(image.GetHeight(), kClaimed);
-        // Memory row height - 1 is the picture's top row: it comes from the data and holds
-        // more than one colour; the bottom row (memory row 0) lies far past the data.
-        const BYTE* top = image.GetBits() + static_cast<std::size_t>(kClaimed - 1) * image.GetRowBytes();
-        EXPECT_FALSE(std::all_of(top, top + kWidth, [&](BYTE b) { return b == top[0]; }));
-        const BYTE* bottom = image.GetBits();
-        EXPECT_TRUE(std::all_of(bottom, bottom + kWidth, [](BYTE b) { return b == 0; }));
+};
+
+TEST_F(ClaimedSizeTest, RowsPastTheDataAreCompletedAsTheLibraryCompletesThem) {
+    struct Case {
+        int width;
+        int height;
+    };
+    // 227 x 4000: the data fills its first 149 rows. 4000 x 6000: the data ends inside the
+    // first row of blocks, and the 24 megapixels made up are just within the bound.
+    for (const Case& c : {Case{227, 4000}, Case{4000, 6000}}) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        const std::string path = Claim(c.width, c.height);
+        CJpegImpl image(path);
+        ASSERT_TRUE(image.Read(""));
+        ExpectSameQuantised(image, DecodeWithLibrary(path));
+    }
+}
+
+TEST_F(ClaimedSizeTest, PicturesMostlyMadeUpFailWithoutAPicture) {
+    // One row more than the bound allows, and a few kilobytes claiming 400 megapixels.
+    struct Case {
+        int width;
+        int height;
+    };
+    for (const Case& c : {Case{4000, 6001}, Case{20000, 20000}}) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        CJpegImpl image(Claim(c.width, c.height));
+        EXPECT_FALSE(image.Read(""));
+        EXPECT_EQ(image.GetDib(), nullptr);
     }
 }
 
