@@ -8,7 +8,7 @@
 #   QUILL_FUZZ_BUILD     build folder (default build-fuzz); made with clang when missing
 #   QUILL_FUZZ_NO_BUILD  set to 1 to use the programs already built there (for parallel runs)
 #   QUILL_FUZZ_SOURCE    source tree to build from (default this tree)
-#   QUILL_CORPORA        seed suites (default ../shared/corpora)
+#   QUILL_CORPORA        seed suites (default tests/data)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -25,7 +25,7 @@ if [ "${QUILL_FUZZ_NO_BUILD:-0}" != 1 ]; then
   cmake --build "$build" -j "$(nproc)" --target $(printf 'fuzz_%s ' "${targets[@]}")
 fi
 
-corpora=${QUILL_CORPORA:-$root/../shared/corpora}
+corpora=${QUILL_CORPORA:-$root/tests/data}
 declare -A seeds=(
   [bmp]="$corpora/bmpsuite"
   [gif]="$corpora/giflib $corpora/gif-peterdn"
