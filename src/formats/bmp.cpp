@@ -17,11 +17,6 @@ constexpr DWORD kMaskBytes = 12;
 // No pixel of a depth the drawing shows can name more entries than this.
 constexpr long long kMaxTableEntries = 256;
 
-// Where a version 4 or 5 header says how its colours are defined.
-constexpr std::size_t kColorSpaceOffset = 56;
-constexpr DWORD kProfileLinked = 0x4C494E4B;    // 'LINK'
-constexpr DWORD kProfileEmbedded = 0x4D424544;  // 'MBED'
-
 enum class HeaderKind {
     Core,     // OS/2 1.x: 16-bit sizes, colour triples
     Windows,  // 40, 52, 56, 108 or 124 bytes: compression 3 means masks
@@ -70,13 +65,6 @@ bool IsDrawable(const BITMAPINFOHEADER& header, HeaderKind kind) {
             return kind == HeaderKind::Windows && (header.biBitCount == 16 || header.biBitCount == 32);
         default: return false;
     }
-}
-
-// Colours that only an ICC profile defines would show wrong without it.
-bool NeedsProfile(const BYTE* rawHeader, DWORD declaredSize, HeaderKind kind) {
-    if (kind != HeaderKind::Windows || declaredSize < kColorSpaceOffset + 4) return false;
-    const DWORD colorSpace = ReadDword(rawHeader + kColorSpaceOffset);
-    return colorSpace == kProfileLinked || colorSpace == kProfileEmbedded;
 }
 
 // A colour mask is one run of bits, or empty.
@@ -171,7 +159,9 @@ BITMAPINFOHEADER* ReadDibHeader(HFILE file) {
         std::memcpy(&header, raw, sizeof header);
     }
     header.biSize = kInfoHeaderBytes;
-    if (!IsDrawable(header, kind) || NeedsProfile(raw, declaredSize, kind)) return nullptr;
+    // A colour profile that a version 5 header names (embedded or linked) is not applied: the
+    // pixels are drawn as their channels say.
+    if (!IsDrawable(header, kind)) return nullptr;
 
     const bool bitfields = header.biCompression == BI_BITFIELDS;
     const long long fileEntries =

@@ -324,6 +324,43 @@ TEST_F(BmpReaderTest, ShortOrUnderstatedPixelArraysStillFillEveryRow) {
     for (int i = 0; i < 16; ++i) EXPECT_EQ(liar.GetBits()[i], 1) << i;
 }
 
+// A version 5 header that names a colour profile, embedded after the pixels or linked by a file
+// name, is read like any other: the profile is not applied and the pixels show as stored.
+TEST_F(BmpReaderTest, ColourProfilesNamedByTheHeaderAreIgnored) {
+    struct ProfileCase {
+        const char* name;
+        std::uint32_t colorSpace;
+        std::vector<std::uint8_t> profile;
+    };
+    const std::string linkedName = "C:\\profiles\\missing.icc";
+    const std::vector<ProfileCase> cases = {
+        {"embedded", 0x4D424544, std::vector<std::uint8_t>(132, 0xEE)},  // 'MBED': a bogus profile
+        {"linked", 0x4C494E4B, std::vector<std::uint8_t>(linkedName.begin(), linkedName.end() + 1)},  // 'LINK'
+    };
+    for (const ProfileCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::uint32_t pixelsAt = 14 + 124;
+        ByteWriter file;
+        file.FileHeader(0, pixelsAt).InfoHeader(2, 1, 24, BI_RGB, 8, 0, 124)
+            .Fill(16, 0)         // no masks
+            .U32(c.colorSpace)   // bV5CSType
+            .Fill(36 + 12, 0)    // endpoints and gamma
+            .U32(4)              // bV5Intent: perceptual
+            .U32(124 + 8)        // bV5ProfileData: after the pixels, from the header's start
+            .U32(static_cast<std::uint32_t>(c.profile.size()))
+            .U32(0);             // reserved
+        ASSERT_EQ(file.Size(), pixelsAt);
+        file.U8(0x10).U8(0x20).U8(0x30).U8(0x40).U8(0x50).U8(0x60).Fill(2, 0).Bytes(c.profile);
+
+        CBmpImpl image(dir.Write(std::string(c.name) + ".bmp", file.Data()));
+        ASSERT_TRUE(image.Read(""));
+        EXPECT_EQ(image.GetWidth(), 2);
+        EXPECT_EQ(image.GetHeight(), 1);
+        const auto drawn = RenderOneToOne(image, RGB(0, 0, 0));
+        EXPECT_EQ(drawn, (std::vector<std::uint32_t>{0xFF302010u, 0xFF605040u}));
+    }
+}
+
 // Files that are refused: Read is FALSE, the image stays empty and the file is closed.
 struct RefusedCase {
     const char* name;
@@ -344,10 +381,6 @@ std::vector<RefusedCase> RefusedCases() {
     oddHeader.FileHeader(0, 0).InfoHeader(1, 1, 8, BI_RGB, 0, 0, 66).Fill(64, 0);
     ByteWriter holes;
     holes.FileHeader(0, 66).InfoHeader(1, 1, 16, BI_BITFIELDS).U32(0xF00F).U32(0x00F0).U32(0x0F00).Fill(4, 0);
-    ByteWriter embeddedProfile;
-    embeddedProfile.FileHeader(0, 138).InfoHeader(1, 1, 24, BI_RGB, 0, 0, 124).Fill(16, 0)
-        .U32(0x4D424544)  // colour space: embedded profile
-        .Fill(124 - 60, 0).Fill(4, 0);
     return {
         {"twenty_bytes", twenty.Data()},
         {"unknown_header_size", oddHeader.Data()},
@@ -365,7 +398,6 @@ std::vector<RefusedCase> RefusedCases() {
         {"bitfields_at_8_bits", Header8(4, 4, 8, BI_BITFIELDS)},
         {"beyond_the_size_guard", Header8(3000000, 2000000, 24, BI_RGB)},
         {"rle_beyond_the_size_guard", Header8(0x7FFFFFFF, 0x7FFFFFFF, 8, BI_RLE8)},
-        {"embedded_profile", embeddedProfile.Data()},
         {"mask_with_holes", holes.Data()},
     };
 }

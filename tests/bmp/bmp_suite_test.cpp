@@ -137,13 +137,16 @@ std::string Difference(const std::vector<std::uint32_t>& drawn, int width, int h
     return {};
 }
 
-// Draws the picture and compares it with each accepted reference; empty when one matches.
-std::string MismatchWithAll(CBmpImpl& image, const std::vector<std::string>& references) {
+// Draws the picture and compares it with each accepted reference, with the reference's red and
+// green swapped when asked; empty when one matches.
+std::string MismatchWithAll(CBmpImpl& image, const std::vector<std::string>& references, bool redGreenSwapped = false) {
     const auto drawn = RenderOneToOne(image, kBackground);
     std::string report;
     for (const std::string& name : references) {
-        const auto ref = ReadReferencePng(kSuite + "html/" + name);
+        auto ref = ReadReferencePng(kSuite + "html/" + name);
         if (!ref) return "cannot decode " + name;
+        if (redGreenSwapped)
+            for (std::size_t i = 0; i + 3 < ref->rgba.size(); i += 4) std::swap(ref->rgba[i], ref->rgba[i + 1]);
         const std::string difference =
             Difference(drawn, image.GetWidth(), image.GetHeight(), *ref, RulesFor(image, *ref));
         if (difference.empty()) return {};
@@ -172,6 +175,9 @@ TEST(BmpSuiteIndex, ListsEveryGoodFile) { EXPECT_EQ(IndexedFiles("g").size(), Li
 struct Verdict {
     bool shown;
     const char* reason;
+    // The file stores red and green swapped and names a profile that swaps them back; the
+    // profile is not applied, so the drawing shows the stored channels.
+    bool redGreenSwapped = false;
 };
 
 const std::map<std::string, Verdict>& QuestionableVerdicts() {
@@ -198,10 +204,10 @@ const std::map<std::string, Verdict>& QuestionableVerdicts() {
         {"q/rgb16faketrns.bmp", {true, "the unused bit is not alpha"}},
         {"q/rgb24jpeg.bmp", {false, "embedded JPEG: not something the drawing layer shows"}},
         {"q/rgb24largepal.bmp", {true, "the colour table of a true-colour picture is not used for drawing"}},
-        {"q/rgb24lprof.bmp", {false, "colours defined by a linked ICC profile, which is not applied"}},
+        {"q/rgb24lprof.bmp", {true, "the linked ICC profile is not applied"}},
         {"q/rgb24png.bmp", {false, "embedded PNG: not something the drawing layer shows"}},
-        {"q/rgb24prof.bmp", {false, "colours defined by an embedded ICC profile, which is not applied"}},
-        {"q/rgb24prof2.bmp", {false, "colours defined by an embedded ICC profile, which is not applied"}},
+        {"q/rgb24prof.bmp", {true, "the embedded ICC profile is not applied"}},
+        {"q/rgb24prof2.bmp", {true, "the embedded ICC profile is not applied", true}},
         {"q/rgb24rle24.bmp", {false, "OS/2 RLE24 compression: the drawing layer has no decoder for it"}},
         {"q/rgb32-111110.bmp", {true, "any contiguous masks"}},
         {"q/rgb32-7187.bmp", {true, "any contiguous masks"}},
@@ -246,7 +252,7 @@ TEST_P(BmpSuiteQuestionable, IsDrawnLikeAReferenceOrRefused) {
         return;
     }
     ASSERT_TRUE(image.Read(""));
-    EXPECT_EQ(MismatchWithAll(image, entry.references), "");
+    EXPECT_EQ(MismatchWithAll(image, entry.references, found->second.redGreenSwapped), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Bmpsuite, BmpSuiteQuestionable, ::testing::ValuesIn(QuestionableFiles()), TestName);
