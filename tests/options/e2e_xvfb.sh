@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # End to end with the real program under Xvfb and the real pointer (xdotool): from a first run
 # with every option off, the View menu's Options item opens the sheet; "Local Hard Drives" and
-# "JPG" are ticked and confirmed; the tree then shows "/", and a folder selected in it fills
-# the file list. The sheet is photographed into the screenshot folder.
+# "JPG" are ticked and confirmed; the tree then shows "/", and a temporary folder opened in it by
+# typing its path fills the file list. The sheet is photographed into the screenshot folder.
 #
 # usage: e2e_xvfb.sh BIN_DIR SHOT_DIR        exit 0 pass, 1 fail, 77 skipped
 set -u
@@ -21,15 +21,14 @@ done
 [ -x "$BIN/options_probe" ] || skip "no probe at $BIN/options_probe"
 mkdir -p "$SHOTS"
 
-WORK=$(mktemp -d /tmp/quill-options-e2e-XXXXXX)
-# A folder that comes first below "/" in the tree's order ('!' sorts before letters, digits
-# and '.'), so that it is the first row under the opened root.
-FOLDER="/!quill-options-$$"
-mkdir "$FOLDER" 2> /dev/null || skip "cannot make $FOLDER"
+WORK=$(cd "$(mktemp -d "${TMPDIR:-/tmp}/quill-options-e2e.XXXXXX")" && pwd -P)
+# The picture's folder, inside the run's own temporary folder; the tree reaches it by name.
+FOLDER="$WORK/pictures"
+mkdir "$FOLDER" || fail "cannot make $FOLDER"
 PIDS=()
 cleanup() {
     for pid in "${PIDS[@]}"; do kill "$pid" 2> /dev/null; wait "$pid" 2> /dev/null; done
-    rm -rf "$WORK" "$FOLDER"
+    rm -rf "$WORK"
 }
 trap cleanup EXIT
 convert -size 24x16 xc:red "$FOLDER/red.jpg" || fail "cannot write a picture"
@@ -46,6 +45,7 @@ Right=1200
 INI
 
 source "$HERE/../../tools/virtual_display.sh"
+source "$HERE/../support/e2e.sh"
 start_virtual_display 1280x800 "$WORK/xvfb.log" || skip "Xvfb did not start"
 PIDS+=("$VIRTUAL_DISPLAY_PID")
 
@@ -124,10 +124,7 @@ shot() { import -window root -depth 8 "$WORK/shot.ppm" || fail "no screenshot"; 
 shot
 read -r DX DY < <($LOCATE drive-icon "$WORK/shot.ppm" 600) || fail "no drive in the tree after OK"
 click $((DX + 24)) $((DY + 7))                 # select "/"
-xdotool mousemove $((DX + 24)) $((DY + 7)) click --repeat 2 --delay 80 1; sleep 1  # open it
-shot
-read -r FX FY < <($LOCATE folder-icon "$WORK/shot.ppm" 600 $((DY + 10))) || fail "the root did not open"
-click $((FX + 24)) $((FY + 7))                 # our folder
+tree_open_folder "$FOLDER"                     # our folder
 shot
 convert "$WORK/shot.ppm" "$SHOTS/options_after.png" 2> /dev/null || true
 $LOCATE page-icon "$WORK/shot.ppm" 600 $((DY + 200)) > /dev/null || fail "the file list shows no file"

@@ -1,7 +1,7 @@
 #!/bin/bash
 # End to end with the real program under Xvfb and the real pointer (xdotool): settings that
-# enable the picture types and local drives, a click on a folder in the tree, a click on a
-# picture in the file list; the picture must then be on screen exactly as the render tool
+# enable the picture types and local drives, a temporary folder opened in the tree by typing
+# its path, a click on a picture in the file list; the picture must then be on screen exactly as the render tool
 # draws the same file, and the pointer over it must show its position in the status bar.
 #
 # usage: e2e_xvfb.sh BIN_DIR CORPORA_DIR        exit 0 pass, 1 fail, 77 skipped
@@ -26,15 +26,14 @@ PICTURE=$CORPORA/jpeg-libjpeg-turbo/testorig.jpg
 [ -r "$PICTURE" ] || skip "no test picture at $PICTURE"
 [ -x "$BIN/status_text_probe" ] || skip "no probe at $BIN/status_text_probe"
 
-WORK=$(mktemp -d /tmp/quill-e2e-XXXXXX)
-# A folder that comes first below "/" in the tree's order ('!' sorts before letters, digits
-# and '.'), so that it is the first row under the expanded root.
-FOLDER="/!quill-e2e-$$"
-mkdir "$FOLDER" 2> /dev/null || skip "cannot make $FOLDER"
+WORK=$(cd "$(mktemp -d "${TMPDIR:-/tmp}/quill-e2e.XXXXXX")" && pwd -P)
+# The picture's folder, inside the run's own temporary folder; the tree reaches it by name.
+FOLDER="$WORK/pictures"
+mkdir "$FOLDER" || fail "cannot make $FOLDER"
 PIDS=()
 cleanup() {
     for pid in "${PIDS[@]}"; do kill "$pid" 2> /dev/null; wait "$pid" 2> /dev/null; done
-    rm -rf "$WORK" "$FOLDER"
+    rm -rf "$WORK"
 }
 trap cleanup EXIT
 cp "$PICTURE" "$FOLDER/testimg.jpg"
@@ -57,6 +56,7 @@ INI
 "$BIN/quillane32-render" "$FOLDER/testimg.jpg" "$WORK/expected.ppm" || fail "the render tool could not draw the picture"
 
 source "$HERE/../../tools/virtual_display.sh"
+source "$HERE/../support/e2e.sh"
 start_virtual_display 1280x800 "$WORK/xvfb.log" || skip "Xvfb did not start"
 PIDS+=("$VIRTUAL_DISPLAY_PID")
 
@@ -82,10 +82,7 @@ shot_until() {
 shot
 read -r DX DY < <($LOCATE drive-icon "$WORK/shot.ppm" 600) || fail "no drive in the tree"
 click $((DX + 24)) $((DY + 7))                 # select "/"
-xdotool mousemove $((DX + 24)) $((DY + 7)) click --repeat 2 --delay 80 1; sleep 1  # open it
-shot
-read -r FX FY < <($LOCATE folder-icon "$WORK/shot.ppm" 600 $((DY + 10))) || fail "the root did not open"
-click $((FX + 24)) $((FY + 7))                 # the click on our folder
+tree_open_folder "$FOLDER"
 shot
 read -r PX PY < <($LOCATE page-icon "$WORK/shot.ppm" 600 $((DY + 200))) || fail "the file list shows no file"
 click $((PX + 4)) $((PY + 2))                  # the click on the picture
