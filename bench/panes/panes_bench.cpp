@@ -3,8 +3,8 @@
 //     in each arrangement, against one readdir pass over the folder; switching arrangement;
 //   - expanding a folder of 10,000 subfolders (each probed), against readdir of the folder
 //     plus one readdir per subfolder;
-//   - clicking a 6000x4000 JPEG to the image pane's first paint, against the render tool on
-//     the same file (and the same read-and-draw in process).
+//   - clicking a 6000x4000 JPEG, PNG and 24-bit BMP to the image pane's first paint, against
+//     the render tool on the JPEG (and the same read-and-draw in process).
 // Run with --benchmark_repetitions=N for medians. Pictures: /tmp/perfimages (or the folder in
 // QUILL_PERFIMAGES).
 #include <benchmark/benchmark.h>
@@ -33,9 +33,13 @@ namespace {
 
 constexpr int kFiles = 100000;
 constexpr int kSubfolders = 10000;
+constexpr const char* kJpeg = "p24mp_base.jpg";
+constexpr const char* kPng = "p24mp_rgb.png";
+constexpr const char* kBmp = "p24mp_24bit.bmp";
 
 // The drive of the benchmarks: "files" (100,000 picture names), "folders" (10,000 folders,
-// every other one holding a folder of its own), "empty", and "photo" with the large JPEG.
+// every other one holding a folder of its own), "empty", and "photo" with the large JPEG, PNG
+// and BMP.
 class Fixture {
 public:
     static Fixture& Get() {
@@ -68,10 +72,11 @@ private:
             else WriteFile(folders() + name + "/note.txt", "x");
         }
         const char* pictures = std::getenv("QUILL_PERFIMAGES");
-        const std::string source = std::string(pictures && *pictures ? pictures : "/tmp/perfimages") + "/p24mp_base.jpg";
-        if (std::filesystem::exists(source)) {
-            jpeg_ = photo() + "/p24mp_base.jpg";
-            std::filesystem::create_symlink(source, jpeg_);
+        const std::string folder = pictures && *pictures ? pictures : "/tmp/perfimages";
+        for (const char* picture : {kJpeg, kPng, kBmp}) {
+            if (!std::filesystem::is_regular_file(folder + "/" + picture)) continue;
+            std::filesystem::create_symlink(folder + "/" + picture, photo() + "/" + picture);
+            if (std::string(picture) == kJpeg) jpeg_ = photo() + "/" + picture;
         }
     }
     TempFolder drive_;
@@ -211,9 +216,10 @@ void BM_Expand10k(benchmark::State& state) {
     }
 }
 
-// A click on the large JPEG in the list to the image pane's first paint.
-void BM_ClickJpegToFirstPaint(benchmark::State& state) {
-    if (Fixture::Get().jpeg().empty()) {
+// A click on a large picture in the list to the image pane's first paint. Every click comes
+// after the pane was emptied, as when one picture of a folder replaces another.
+void BM_ClickToFirstPaint(benchmark::State& state, const char* name) {
+    if (!std::filesystem::exists(Fixture::Get().photo() + "/" + name)) {
         state.SkipWithError("benchmark pictures are not ready");
         return;
     }
@@ -222,7 +228,9 @@ void BM_ClickJpegToFirstPaint(benchmark::State& state) {
     browser.tree()->GetTreeCtrl().SelectItem(TreeItem(browser, "photo"));
     list->ModifyStyle(LVS_TYPEMASK, LVS_REPORT);
     PaintNow(list->GetListCtrl().ActiveView()->viewport());
-    const QPoint item = ItemCentre(list, 0);
+    int index = 0;
+    while (index < list->GetListCtrl().GetItemCount() && list->GetListCtrl().GetItemText(index, 0) != name) ++index;
+    const QPoint item = ItemCentre(list, index);
     for (auto _ : state) {
         state.PauseTiming();
         browser.image()->OpenImageFile("");
@@ -275,7 +283,9 @@ BENCHMARK_CAPTURE(BM_SelectToFirstPaint, icon, LVS_ICON)->Unit(benchmark::kMilli
 BENCHMARK(BM_SwitchArrangement)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3 * kRepeat);
 BENCHMARK(BM_PlainReaddirWithSubfolders10k)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(kRepeat);
 BENCHMARK(BM_Expand10k)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(kRepeat);
-BENCHMARK(BM_ClickJpegToFirstPaint)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(kRepeat);
+BENCHMARK_CAPTURE(BM_ClickToFirstPaint, jpeg, kJpeg)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(kRepeat);
+BENCHMARK_CAPTURE(BM_ClickToFirstPaint, png, kPng)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(kRepeat);
+BENCHMARK_CAPTURE(BM_ClickToFirstPaint, bmp, kBmp)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(kRepeat);
 BENCHMARK(BM_RenderTool)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(kRepeat);
 BENCHMARK(BM_ReadAndDrawInProcess)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(kRepeat);
 
