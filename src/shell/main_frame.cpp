@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <algorithm>
+#include <cstdint>
 
 #include "panes/drive_view.h"
 #include "panes/file_view.h"
@@ -11,6 +12,14 @@
 #include "shell/container_view.h"
 #include "shell/resource.h"
 #include "shell/settings.h"
+
+namespace {
+
+int ClampToInt(std::int64_t value, std::int64_t low, std::int64_t high) {
+    return static_cast<int>(std::clamp(value, low, high));
+}
+
+}  // namespace
 
 CMainFrame::CMainFrame() {
     setAcceptDrops(true);
@@ -45,15 +54,19 @@ BOOL CMainFrame::PreCreateWindow(CREATESTRUCT& cs) {
         const int right = bottom == -1 ? -1 : settings::Read(settings::kRight);
         if (top != -1 && left != -1 && bottom != -1 && right != -1) {
             if (CWinApp* app = AfxGetApp()) app->m_nCmdShow = status;
-            cs.cx = right - left;
-            cs.cy = bottom - top;
-            // Stored coordinates are relative to the work area; the top-left corner stays on
-            // the screen by at least an icon's size.
+            // Stored values are any integers: the arithmetic is done in 64 bits. A window is
+            // never larger than the work area (a stored size far beyond the screen would ask
+            // for a backing store of gigabytes) and never smaller than nothing.
             const RECT work = GetWorkArea();
-            cs.x = std::min(left + static_cast<int>(work.left),
-                            GetSystemMetrics(SM_CXSCREEN) - GetSystemMetrics(SM_CXICON));
-            cs.y = std::min(top + static_cast<int>(work.top),
-                            GetSystemMetrics(SM_CYSCREEN) - GetSystemMetrics(SM_CYICON));
+            cs.cx = ClampToInt(std::int64_t{right} - left, 0, std::int64_t{work.right} - work.left);
+            cs.cy = ClampToInt(std::int64_t{bottom} - top, 0, std::int64_t{work.bottom} - work.top);
+            // Stored coordinates are relative to the work area; the top-left corner stays on
+            // the screen by at least an icon's size. Negative positions stay as read, down to
+            // the farthest a window can be placed (so the window's edges stay representable).
+            cs.x = ClampToInt(std::int64_t{left} + work.left, -QWIDGETSIZE_MAX,
+                              GetSystemMetrics(SM_CXSCREEN) - GetSystemMetrics(SM_CXICON));
+            cs.y = ClampToInt(std::int64_t{top} + work.top, -QWIDGETSIZE_MAX,
+                              GetSystemMetrics(SM_CYSCREEN) - GetSystemMetrics(SM_CYICON));
         }
     }
     LoadOptions();
@@ -133,7 +146,11 @@ void CMainFrame::OnSlideShow() {
     m_bSlideShow = m_bSlideShow ? 0 : 1;
     CFileView* files = GetFilePane();
     if (m_bSlideShow) {
-        if (!SetTimer(ID_SLIDE_TIMER, static_cast<UINT>(m_nSlides) * 1000u)) {
+        // "Slides" is used as read; the timer bounds the period (0 or fewer seconds run at its
+        // shortest period, a huge number at its longest).
+        const std::int64_t period = std::int64_t{m_nSlides} * 1000;
+        if (!SetTimer(ID_SLIDE_TIMER, static_cast<UINT>(std::clamp<std::int64_t>(period, USER_TIMER_MINIMUM,
+                                                                                   USER_TIMER_MAXIMUM)))) {
             ShowMessageBox("SetTimer Failed", "Error", MB_OK | MB_ICONERROR);
             // No timer runs, so no show runs either.
             m_bSlideShow = 0;
@@ -168,6 +185,7 @@ void CMainFrame::SetStatusText(const char* text) { m_wndStatusBar.SetPaneText(0,
 void CMainFrame::OnClose() {
     WINDOWPLACEMENT placement;
     if (GetWindowPlacement(&placement)) {
+        const settings::Batch batch;
         settings::Write(settings::kStatus, static_cast<int>(placement.showCmd));
         settings::Write(settings::kTop, placement.rcNormalPosition.top);
         settings::Write(settings::kLeft, placement.rcNormalPosition.left);

@@ -23,17 +23,21 @@ void CMainFrame::OnOptions() {
     if (sheet.DoModal() != IDOK) return;
 
     CWaitCursor wait;
-    // All ten, also those of pages never opened: they carry the values given above.
-    settings::Write(settings::kTypeBMP, sheet.m_filesPage.m_bBMP);
-    settings::Write(settings::kTypeGIF, sheet.m_filesPage.m_bGIF);
-    settings::Write(settings::kTypeJPG, sheet.m_filesPage.m_bJPG);
-    settings::Write(settings::kTypePNG, sheet.m_filesPage.m_bPNG);
-    settings::Write(settings::kSlides, sheet.m_slidesPage.m_nSeconds);
-    settings::Write(settings::kFileView, sheet.m_viewsPage.m_nFileView);
-    settings::Write(settings::kFloppy, sheet.m_drivesPage.m_bFloppy);
-    settings::Write(settings::kLocal, sheet.m_drivesPage.m_bLocal);
-    settings::Write(settings::kNetwork, sheet.m_drivesPage.m_bNetwork);
-    settings::Write(settings::kRemovable, sheet.m_drivesPage.m_bRemovable);
+    // All ten, also those of pages never opened: they carry the values given above. The file
+    // changes once, when the batch ends.
+    {
+        const settings::Batch batch;
+        settings::Write(settings::kTypeBMP, sheet.m_filesPage.m_bBMP);
+        settings::Write(settings::kTypeGIF, sheet.m_filesPage.m_bGIF);
+        settings::Write(settings::kTypeJPG, sheet.m_filesPage.m_bJPG);
+        settings::Write(settings::kTypePNG, sheet.m_filesPage.m_bPNG);
+        settings::Write(settings::kSlides, sheet.m_slidesPage.m_nSeconds);
+        settings::Write(settings::kFileView, sheet.m_viewsPage.m_nFileView);
+        settings::Write(settings::kFloppy, sheet.m_drivesPage.m_bFloppy);
+        settings::Write(settings::kLocal, sheet.m_drivesPage.m_bLocal);
+        settings::Write(settings::kNetwork, sheet.m_drivesPage.m_bNetwork);
+        settings::Write(settings::kRemovable, sheet.m_drivesPage.m_bRemovable);
+    }
     // The fields hold what the store now holds.
     LoadOptions();
 

@@ -32,6 +32,16 @@ inline constexpr SettingEntry kLocal{"Local", 0};
 inline constexpr SettingEntry kNetwork{"Network", 0};
 inline constexpr SettingEntry kRemovable{"Removable", 0};
 
+// While one lives, the writes reach the store together, as one change to the file when it
+// goes.
+class Batch {
+public:
+    Batch();
+    ~Batch();
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+};
+
 // The stored value, or the entry's default.
 int Read(const SettingEntry& entry);
 // Stores the value; the result is FALSE when the store cannot be written.

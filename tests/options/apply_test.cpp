@@ -11,6 +11,7 @@
 #include "platform/framework/list_control.h"
 #include "shell/main_frame.h"
 #include "shell/options_dialog.h"
+#include "replacement_counter.h"
 
 class ApplyTest : public OptionsTest {};
 
@@ -46,6 +47,16 @@ TEST_F(ApplyTest, OkWithoutChangesWritesAllTenAndOnlyTheImagePaneRepaints) {
     EXPECT_TRUE(m_spy->paths.empty());  // the tree was not rebuilt
     EXPECT_EQ(ListedNames(), names);
     EXPECT_EQ(m_list->GetStyle(), listStyle);
+}
+
+TEST_F(ApplyTest, OkReplacesTheSettingsFileOnce) {
+    Start({{"TypeBMP", "1"}, {"Slides", "3"}});
+    ReplacementCounter replacements(m_config.path() + "/Quillane32/Quillane32.ini");
+    ASSERT_TRUE(replacements.IsWatching());
+    ASSERT_TRUE(RunOptions([&](COptionsDialog& sheet) { ClickOk(sheet); }));
+    // All ten entries, one change to the file.
+    EXPECT_EQ(ReadSettings().size(), 10u);
+    EXPECT_EQ(replacements.Count(), 1);
 }
 
 TEST_F(ApplyTest, EveryControlReachesItsOwnEntryAndField) {

@@ -3,6 +3,8 @@
 #include <QAction>
 #include <QScreen>
 #include <QTest>
+#include <algorithm>
+#include <string>
 
 #include "shell_fixture.h"
 
@@ -140,3 +142,55 @@ TEST_F(PlacementTest, PositionIsClampedToTheScreenLessAnIconButNeverFromBelowNor
 }
 
 }  // namespace
+
+// Placements no window closed by the program would leave behind: sizes whose arithmetic
+// overflows 32 bits, sizes far beyond the screen, edges at the ends of the integer range. The
+// program starts, the window keeps the top-left rule and is never larger than the work area.
+struct HostilePlacement {
+    const char* name;
+    const char *left, *top, *right, *bottom;
+};
+
+class HostilePlacementTest : public ShellTest, public ::testing::WithParamInterface<HostilePlacement> {};
+
+TEST_P(HostilePlacementTest, WindowStartsWithinTheWorkArea) {
+    const HostilePlacement& p = GetParam();
+    WriteSettings({{"Status", "1"}, {"Left", p.left}, {"Top", p.top}, {"Right", p.right}, {"Bottom", p.bottom}});
+    ASSERT_NE(Start(), nullptr);
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const QRect area = WorkArea();
+    const QRect window = m_frame->geometry();
+    EXPECT_LE(window.width(), area.width());
+    EXPECT_LE(window.height(), area.height());
+    EXPECT_LE(window.left(), screen.width() - 32);
+    EXPECT_LE(window.top(), screen.height() - 32);
+
+    // The size asked for is the stored one in 64 bits, bounded by nothing and the work area.
+    const auto expected = [](const char* low, const char* high, int limit) {
+        return static_cast<int>(std::clamp<long long>(std::stoll(high) - std::stoll(low), 0, limit));
+    };
+    CREATESTRUCT cs;
+    ASSERT_TRUE(m_frame->PreCreateWindow(cs));
+    EXPECT_EQ(cs.cx, expected(p.left, p.right, area.width()));
+    EXPECT_EQ(cs.cy, expected(p.top, p.bottom, area.height()));
+    EXPECT_EQ(cs.x, std::clamp<long long>(std::stoll(p.left) + area.left(), -QWIDGETSIZE_MAX, screen.width() - 32));
+    EXPECT_EQ(cs.y, std::clamp<long long>(std::stoll(p.top) + area.top(), -QWIDGETSIZE_MAX, screen.height() - 32));
+
+    // And it closes normally, storing a placement that starts the same way again.
+    m_frame->FindCommandAction(ID_APP_EXIT)->trigger();
+    Settle();
+    EXPECT_FALSE(m_frame->isVisible());
+    EXPECT_EQ(ReadSettings()["Status"], "1");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, HostilePlacementTest,
+    ::testing::Values(HostilePlacement{"WidthOverflows", "-2147483648", "0", "2147483647", "300"},
+                      HostilePlacement{"HeightOverflows", "0", "-2147483648", "400", "2147483647"},
+                      HostilePlacement{"NegativeWidthOverflows", "100", "10", "-2147483600", "310"},
+                      HostilePlacement{"NegativeHeightOverflows", "10", "100", "410", "-2147483600"},
+                      HostilePlacement{"FarBeyondTheScreen", "0", "0", "100000", "100000"},
+                      HostilePlacement{"EdgesAtTheTop", "2147483000", "2147483000", "2147483647", "2147483647"},
+                      HostilePlacement{"EdgesAtTheBottom", "-2147483647", "-2147483647", "-2147483000",
+                                       "-2147483000"}),
+    [](const auto& info) { return std::string(info.param.name); });

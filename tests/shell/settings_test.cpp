@@ -1,11 +1,17 @@
 // The settings store and the ten options: defaults on a first run, every option into its own
 // field, entries that cannot be read, and writes that replace the file whole.
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSettings>
 #include <QTest>
+#include <csignal>
+#include <functional>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include "replacement_counter.h"
 #include "shell/resource.h"
 #include "shell/settings.h"
 #include "shell_fixture.h"
@@ -96,5 +102,149 @@ TEST_F(SettingsTest, FacadeReadsWhatItWrites) {
     }
     EXPECT_EQ(ReadSettings()["Slides"], "16");
 }
+
+TEST_F(SettingsTest, ClosingWritesTheFileOnceAndABatchWritesItOnce) {
+    WriteSettings({{"TypeBMP", "1"}});
+    ASSERT_NE(Start(), nullptr);
+    ReplacementCounter writes(SettingsPath());
+    ASSERT_TRUE(writes.IsWatching());
+
+    // One entry, one write: the counter sees each.
+    EXPECT_TRUE(settings::Write(settings::kTypeGIF, 1));
+    EXPECT_EQ(writes.Count(), 1);
+
+    // Ten entries in a batch: still one write, at its end.
+    {
+        const settings::Batch batch;
+        for (const SettingEntry& entry : {settings::kTypeBMP, settings::kTypeGIF, settings::kTypeJPG,
+                                          settings::kTypePNG, settings::kSlides, settings::kFileView,
+                                          settings::kFloppy, settings::kLocal, settings::kNetwork,
+                                          settings::kRemovable})
+            EXPECT_TRUE(settings::Write(entry, 7));
+        EXPECT_EQ(settings::Read(settings::kSlides), 7);
+        EXPECT_EQ(writes.Count(), 1);
+    }
+    EXPECT_EQ(writes.Count(), 2);
+    EXPECT_EQ(ReadSettings()["Removable"], "7");
+
+    // Closing stores the five placement entries with one write.
+    m_frame->FindCommandAction(ID_APP_EXIT)->trigger();
+    Settle();
+    EXPECT_EQ(writes.Count(), 3);
+    const std::map<std::string, std::string> stored = ReadSettings();
+    for (const char* entry : {"Status", "Top", "Left", "Bottom", "Right"}) EXPECT_EQ(stored.count(entry), 1u) << entry;
+    EXPECT_EQ(stored.at("TypeBMP"), "7");
+}
+
+// Settings files no run of the program leaves behind. Each starts the program within a bounded
+// time (opening a FIFO would wait for a writer for ever), with the defaults, and closes it
+// normally; `after` checks what became of the path.
+struct HostileStore {
+    const char* name;
+    std::function<void(const QString& path)> make;
+    std::function<void(const QString& path, CMainFrame* frame)> after;
+};
+
+void WriteBytes(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+bool ReadOnlyFoldersHold() { return ::geteuid() != 0; }  // root writes anywhere
+
+const HostileStore kHostileStores[] = {
+    {"Fifo",
+     [](const QString& path) {
+         QDir().mkpath(QFileInfo(path).absolutePath());
+         ASSERT_EQ(::mkfifo(path.toLocal8Bit().constData(), 0644), 0);
+     },
+     [](const QString& path, CMainFrame*) {
+         // Never written through nor replaced.
+         struct stat status;
+         ASSERT_EQ(::lstat(path.toLocal8Bit().constData(), &status), 0);
+         EXPECT_TRUE(S_ISFIFO(status.st_mode));
+     }},
+    {"Folder", [](const QString& path) { ASSERT_TRUE(QDir().mkpath(path)); },
+     [](const QString& path, CMainFrame*) { EXPECT_TRUE(QFileInfo(path).isDir()); }},
+    {"LinkToADevice",
+     [](const QString& path) {
+         QDir().mkpath(QFileInfo(path).absolutePath());
+         ASSERT_TRUE(QFile::link("/dev/null", path));
+     },
+     [](const QString& path, CMainFrame*) { EXPECT_EQ(QFileInfo(path).symLinkTarget(), "/dev/null"); }},
+    {"DanglingLink",
+     [](const QString& path) {
+         QDir().mkpath(QFileInfo(path).absolutePath());
+         ASSERT_TRUE(QFile::link(QFileInfo(path).absolutePath() + "/elsewhere.ini", path));
+     },
+     [](const QString& path, CMainFrame*) {
+         // The link stays; the placement is written to the file it names.
+         EXPECT_TRUE(QFileInfo(path).isSymLink());
+         QFile target(QFileInfo(path).absolutePath() + "/elsewhere.ini");
+         ASSERT_TRUE(target.open(QIODevice::ReadOnly));
+         EXPECT_TRUE(target.readAll().contains("Status=1"));
+     }},
+    {"NotNumbers",
+     [](const QString& path) {
+         WriteBytes(path, "[Quillane32]\nStatus=one\nTop=0x10\nLeft=1e3\nBottom= \nRight=--5\nSlides=fast\n"
+                          "FileView=1.5\nTypeBMP=true\n");
+     },
+     [](const QString& path, CMainFrame*) {
+         QSettings stored(path, QSettings::IniFormat);
+         EXPECT_EQ(stored.value("Quillane32/Status").toString(), "1");
+     }},
+    {"Utf16",
+     [](const QString& path) {
+         const QString text = "[Quillane32]\r\nStatus=1\r\nTop=5\r\nLeft=5\r\nBottom=300\r\nRight=400\r\n"
+                              "TypeBMP=1\r\nFileView=1\r\n";
+         QByteArray bytes("\xFF\xFE", 2);
+         bytes.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+         WriteBytes(path, bytes);
+     },
+     [](const QString& path, CMainFrame*) { EXPECT_TRUE(QFileInfo(path).isFile()); }},
+    {"ReadOnlyFolder",
+     [](const QString& path) {
+         WriteBytes(path, "[Quillane32]\nStatus=1\nTop=5\nLeft=5\nBottom=305\nRight=405\n");
+         ASSERT_TRUE(QFile::setPermissions(QFileInfo(path).absolutePath(),
+                                           QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+     },
+     [](const QString& path, CMainFrame* frame) {
+         // What could be read was: the stored placement. Nothing could be written.
+         EXPECT_EQ(frame->normalGeometry().size(), QSize(400, 300));
+         QFile::setPermissions(QFileInfo(path).absolutePath(),
+                               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+         if (ReadOnlyFoldersHold()) {
+             QFile file(path);
+             ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+             EXPECT_EQ(file.readAll(), "[Quillane32]\nStatus=1\nTop=5\nLeft=5\nBottom=305\nRight=405\n");
+         }
+     }},
+};
+
+class HostileStoreTest : public ShellTest, public ::testing::WithParamInterface<HostileStore> {};
+
+TEST_P(HostileStoreTest, ProgramStartsWithTheDefaultsAndClosesNormally) {
+    const HostileStore& store = GetParam();
+    store.make(SettingsPath());
+    ::alarm(60);  // a start that blocks ends the test here
+    CMainFrame* frame = Start();
+    ::alarm(0);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->GetTypeBMP(), 0);
+    EXPECT_EQ(frame->GetFileView(), -1);
+    EXPECT_TRUE(s_messages.empty());
+
+    ::alarm(60);
+    frame->FindCommandAction(ID_APP_EXIT)->trigger();
+    Settle();
+    ::alarm(0);
+    EXPECT_FALSE(frame->isVisible());
+    store.after(SettingsPath(), frame);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, HostileStoreTest, ::testing::ValuesIn(kHostileStores),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -75,6 +75,28 @@ TEST_F(SlideShowTest, TimerRunsForTheSlidesSecondsWhileTheShowRuns) {
     }
 }
 
+TEST_F(SlideShowTest, StoredSlidesOutsideTheRangeRunWithinTheTimersBounds) {
+    // Used as read, but a timer runs at least every 10 ms and at most every 2^31 - 1 ms.
+    const std::pair<const char*, int> cases[] = {{"0", 10},
+                                                 {"-1", 10},
+                                                 {"-2147483648", 10},
+                                                 {"2147483", 2147483000},
+                                                 {"2147484", 2147483647},
+                                                 {"2147483647", 2147483647}};
+    for (const auto& [slides, period] : cases) {
+        SCOPED_TRACE(slides);
+        TearDown();
+        SetUp();
+        StartWithPicture(slides);
+        EXPECT_TRUE(m_frame->ExecuteCommand(ID_IMAGE_SLIDESHOW));
+        EXPECT_EQ(m_frame->GetTimerElapse(ID_SLIDE_TIMER), period);
+        EXPECT_TRUE(Checked());
+        EXPECT_TRUE(s_messages.empty());
+        EXPECT_TRUE(m_frame->ExecuteCommand(ID_IMAGE_SLIDESHOW));
+        EXPECT_EQ(m_frame->GetTimerElapse(ID_SLIDE_TIMER), -1);
+    }
+}
+
 TEST_F(SlideShowTest, SlidesChangedWhileRunningCountFromTheNextStart) {
     StartWithPicture("3");
     m_frame->ExecuteCommand(ID_IMAGE_SLIDESHOW);

@@ -73,6 +73,7 @@ public:
     int GetProfileInt(const char* section, const char* entry, int defaultValue) const;
     BOOL WriteProfileInt(const char* section, const char* entry, int value);
     const CSettingsStore& GetProfileStore() const { return m_profile; }
+    CSettingsStore& GetProfileStore() { return m_profile; }
 
     void AddDocTemplate(CSingleDocTemplate* docTemplate);  // takes ownership
     CSingleDocTemplate* GetDocTemplate() const;

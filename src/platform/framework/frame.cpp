@@ -7,6 +7,9 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QTimerEvent>
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <functional>
 
 #include "platform/framework/app.h"
@@ -344,10 +347,11 @@ void CFrameWnd::UpdateFrameTitle() {
 UINT CFrameWnd::SetTimer(UINT id, UINT elapse) {
     if (m_bFailTimers) return 0;
     KillTimer(id);
-    const int timer = startTimer(static_cast<int>(elapse));
+    const int period = static_cast<int>(std::clamp<UINT>(elapse, USER_TIMER_MINIMUM, USER_TIMER_MAXIMUM));
+    const int timer = startTimer(period);
     if (timer == 0) return 0;
     m_timerIds[id] = timer;
-    m_timerPeriods[id] = static_cast<int>(elapse);
+    m_timerPeriods[id] = period;
     return id;
 }
 
@@ -391,8 +395,13 @@ BOOL CFrameWnd::GetWindowPlacement(WINDOWPLACEMENT* placement) const {
     QRect normal = normalGeometry();
     if (!normal.isValid()) normal = geometry();
     const QRect area = PrimaryAvailableGeometry();
-    placement->rcNormalPosition = RECT{normal.left() - area.left(), normal.top() - area.top(),
-                                       normal.left() - area.left() + normal.width(),
-                                       normal.top() - area.top() + normal.height()};
+    // In 64 bits: a window placed at the far end of the coordinate range stays representable.
+    const auto toInt = [](std::int64_t value) {
+        return static_cast<int>(std::clamp<std::int64_t>(value, INT_MIN, INT_MAX));
+    };
+    const std::int64_t left = std::int64_t{normal.left()} - area.left();
+    const std::int64_t top = std::int64_t{normal.top()} - area.top();
+    placement->rcNormalPosition = RECT{toInt(left), toInt(top), toInt(left + normal.width()),
+                                       toInt(top + normal.height())};
     return TRUE;
 }

@@ -31,6 +31,10 @@ struct WINDOWPLACEMENT {
     RECT rcNormalPosition = {0, 0, 0, 0};
 };
 
+// The shortest and the longest period a timer runs with, in milliseconds.
+constexpr UINT USER_TIMER_MINIMUM = 10;
+constexpr UINT USER_TIMER_MAXIMUM = 0x7FFFFFFF;
+
 // Screen metrics.
 constexpr int SM_CXSCREEN = 0;
 constexpr int SM_CYSCREEN = 1;
@@ -96,7 +100,8 @@ public:
     void SetMessageText(const QString& text);
 
     // Timers: SetTimer(id, ms) starts (or restarts) timer `id` and returns `id`, or 0 when the
-    // timer cannot be made. KillTimer stops it; FALSE when there was none.
+    // timer cannot be made; the period is bounded to USER_TIMER_MINIMUM..USER_TIMER_MAXIMUM.
+    // KillTimer stops it; FALSE when there was none.
     UINT SetTimer(UINT id, UINT elapse);
     BOOL KillTimer(UINT id);
     // The period of timer `id` in milliseconds, or -1 when it is not running.
