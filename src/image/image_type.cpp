@@ -1,5 +1,19 @@
 #include "image/image_type.h"
 
+namespace {
+
+// The one list of extensions the program opens, lower-case, with the reader each one names.
+struct ExtensionType {
+    const char* extension;
+    ImageType type;
+};
+
+constexpr ExtensionType kImageExtensions[] = {
+    {"jpg", IMAGE_JPG}, {"jpeg", IMAGE_JPG}, {"gif", IMAGE_GIF}, {"png", IMAGE_PNG}, {"bmp", IMAGE_BMP},
+};
+
+}  // namespace
+
 std::string GetFileExtension(const std::string& path) {
     const std::string::size_type dot = path.rfind('.');
     if (dot == std::string::npos) return std::string();
@@ -10,11 +24,8 @@ int ImageTypeFromExtension(const std::string& extension) {
     std::string lower = extension;
     for (char& c : lower)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (lower.empty()) return IMAGE_NONE;
-    if (lower == "jpg" || lower == "jpeg") return IMAGE_JPG;
-    if (lower == "gif") return IMAGE_GIF;
-    if (lower == "png") return IMAGE_PNG;
-    if (lower == "bmp") return IMAGE_BMP;
+    for (const ExtensionType& known : kImageExtensions)
+        if (lower == known.extension) return known.type;
     return IMAGE_NONE;
 }
 

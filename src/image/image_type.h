@@ -19,7 +19,8 @@ constexpr int IMAGE_NONE = -1;
 std::string GetFileExtension(const std::string& path);
 
 // The type code for an extension, compared after lower-casing: "jpg" and "jpeg", "gif",
-// "png", "bmp". IMAGE_NONE for an empty or any other extension.
+// "png", "bmp". IMAGE_NONE for an empty or any other extension. The image pane and the file
+// list both go by it.
 int ImageTypeFromExtension(const std::string& extension);
 
 // Both steps at once: the type code of a path's extension, or IMAGE_NONE.

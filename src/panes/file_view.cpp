@@ -33,12 +33,6 @@ int CompareNoCase(const char* a, const char* b) {
     }
 }
 
-std::string Lowered(std::string text) {
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return text;
-}
-
 }  // namespace
 
 const char* const CFileView::kNoTypesHint =
@@ -135,13 +129,14 @@ void CFileView::ScanFolder(const char* folder) {
 }
 
 BOOL CFileView::IsShownImageFile(const std::string& name) const {
-    const std::string extension = Lowered(GetFileExtension(name));
-    if (extension.empty() || !m_pHost) return FALSE;
-    if (extension == "jpg" || extension == "jpeg") return m_pHost->GetTypeJPG() != 0;
-    if (extension == "gif") return m_pHost->GetTypeGIF() != 0;
-    if (extension == "png") return m_pHost->GetTypePNG() != 0;
-    if (extension == "bmp") return m_pHost->GetTypeBMP() != 0;
-    return FALSE;
+    if (!m_pHost) return FALSE;
+    switch (ImageTypeFromExtension(GetFileExtension(name))) {
+    case IMAGE_JPG: return m_pHost->GetTypeJPG() != 0;
+    case IMAGE_GIF: return m_pHost->GetTypeGIF() != 0;
+    case IMAGE_PNG: return m_pHost->GetTypePNG() != 0;
+    case IMAGE_BMP: return m_pHost->GetTypeBMP() != 0;
+    default: return FALSE;
+    }
 }
 
 BOOL CFileView::AddFileItem(int position, const WIN32_FIND_DATA& entry) {

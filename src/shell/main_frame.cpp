@@ -75,19 +75,6 @@ BOOL CMainFrame::PreCreateWindow(CREATESTRUCT& cs) {
     return CFrameWnd::PreCreateWindow(cs);
 }
 
-void CMainFrame::LoadOptions() {
-    m_bTypeBMP = settings::Read(settings::kTypeBMP);
-    m_bTypeGIF = settings::Read(settings::kTypeGIF);
-    m_bTypeJPG = settings::Read(settings::kTypeJPG);
-    m_bTypePNG = settings::Read(settings::kTypePNG);
-    m_nSlides = settings::Read(settings::kSlides);
-    m_nFileView = settings::Read(settings::kFileView);
-    m_bFloppy = settings::Read(settings::kFloppy);
-    m_bLocal = settings::Read(settings::kLocal);
-    m_bNetwork = settings::Read(settings::kNetwork);
-    m_bRemovable = settings::Read(settings::kRemovable);
-}
-
 int CMainFrame::OnCreate(CCreateContext* context) {
     // The panes first (through OnCreateClient), then the bars.
     if (CFrameWnd::OnCreate(context) == -1) return -1;

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QUrl>
 
+#include <span>
 #include <string>
 
 #include "panes/pane_host.h"
@@ -13,7 +14,9 @@
 #include "platform/framework/splitter.h"
 #include "platform/framework/status_bar.h"
 #include "platform/framework/tool_bar.h"
+#include "shell/settings.h"
 
+class COptionsDialog;
 class CImageView;
 class CQuillane32View;
 class CDriveView;
@@ -64,6 +67,18 @@ public:
     // as a click on it in a list of its folder; folders and other files are left alone.
     // The picture file among `urls` that a drop shows (the first), or an empty path.
     static std::string DroppedPicturePath(const QList<QUrl>& urls);
+
+    // One option: the entry it is stored under (name and default), the field that holds it
+    // while the program runs, and the member of the options sheet's page that carries it while
+    // the sheet is shown.
+    struct Option {
+        const SettingEntry* setting;
+        int CMainFrame::*field;
+        int& (*pageMember)(COptionsDialog& sheet);
+    };
+    // The ten options, in the order they are read and written. Loading, storing and the sheet
+    // all go by this one table.
+    static std::span<const Option> Options();
 
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;

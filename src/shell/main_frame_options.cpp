@@ -1,4 +1,5 @@
-// The View menu's Options command of the main frame.
+// The ten options of the main frame: the table that ties each to its entry and its page, loading
+// them, and the View menu's Options command that shows the sheet and stores them.
 #include "panes/drive_view.h"
 #include "panes/file_view.h"
 #include "panes/image_view.h"
@@ -6,18 +7,35 @@
 #include "shell/options_dialog.h"
 #include "shell/settings.h"
 
+namespace {
+
+using Sheet = COptionsDialog;
+
+}  // namespace
+
+std::span<const CMainFrame::Option> CMainFrame::Options() {
+    static const Option options[] = {
+        {&settings::kTypeBMP, &CMainFrame::m_bTypeBMP, [](Sheet& s) -> int& { return s.m_filesPage.m_bBMP; }},
+        {&settings::kTypeGIF, &CMainFrame::m_bTypeGIF, [](Sheet& s) -> int& { return s.m_filesPage.m_bGIF; }},
+        {&settings::kTypeJPG, &CMainFrame::m_bTypeJPG, [](Sheet& s) -> int& { return s.m_filesPage.m_bJPG; }},
+        {&settings::kTypePNG, &CMainFrame::m_bTypePNG, [](Sheet& s) -> int& { return s.m_filesPage.m_bPNG; }},
+        {&settings::kSlides, &CMainFrame::m_nSlides, [](Sheet& s) -> int& { return s.m_slidesPage.m_nSeconds; }},
+        {&settings::kFileView, &CMainFrame::m_nFileView, [](Sheet& s) -> int& { return s.m_viewsPage.m_nFileView; }},
+        {&settings::kFloppy, &CMainFrame::m_bFloppy, [](Sheet& s) -> int& { return s.m_drivesPage.m_bFloppy; }},
+        {&settings::kLocal, &CMainFrame::m_bLocal, [](Sheet& s) -> int& { return s.m_drivesPage.m_bLocal; }},
+        {&settings::kNetwork, &CMainFrame::m_bNetwork, [](Sheet& s) -> int& { return s.m_drivesPage.m_bNetwork; }},
+        {&settings::kRemovable, &CMainFrame::m_bRemovable, [](Sheet& s) -> int& { return s.m_drivesPage.m_bRemovable; }},
+    };
+    return options;
+}
+
+void CMainFrame::LoadOptions() {
+    for (const Option& option : Options()) this->*option.field = settings::Read(*option.setting);
+}
+
 void CMainFrame::OnOptions() {
     COptionsDialog sheet("Options", this, 0);
-    sheet.m_filesPage.m_bBMP = m_bTypeBMP;
-    sheet.m_filesPage.m_bGIF = m_bTypeGIF;
-    sheet.m_filesPage.m_bJPG = m_bTypeJPG;
-    sheet.m_filesPage.m_bPNG = m_bTypePNG;
-    sheet.m_slidesPage.m_nSeconds = m_nSlides;
-    sheet.m_viewsPage.m_nFileView = m_nFileView;
-    sheet.m_drivesPage.m_bFloppy = m_bFloppy;
-    sheet.m_drivesPage.m_bLocal = m_bLocal;
-    sheet.m_drivesPage.m_bNetwork = m_bNetwork;
-    sheet.m_drivesPage.m_bRemovable = m_bRemovable;
+    for (const Option& option : Options()) option.pageMember(sheet) = this->*option.field;
 
     // Cancel, Escape and the close box change nothing.
     if (sheet.DoModal() != IDOK) return;
@@ -27,16 +45,7 @@ void CMainFrame::OnOptions() {
     // changes once, when the batch ends.
     {
         const settings::Batch batch;
-        settings::Write(settings::kTypeBMP, sheet.m_filesPage.m_bBMP);
-        settings::Write(settings::kTypeGIF, sheet.m_filesPage.m_bGIF);
-        settings::Write(settings::kTypeJPG, sheet.m_filesPage.m_bJPG);
-        settings::Write(settings::kTypePNG, sheet.m_filesPage.m_bPNG);
-        settings::Write(settings::kSlides, sheet.m_slidesPage.m_nSeconds);
-        settings::Write(settings::kFileView, sheet.m_viewsPage.m_nFileView);
-        settings::Write(settings::kFloppy, sheet.m_drivesPage.m_bFloppy);
-        settings::Write(settings::kLocal, sheet.m_drivesPage.m_bLocal);
-        settings::Write(settings::kNetwork, sheet.m_drivesPage.m_bNetwork);
-        settings::Write(settings::kRemovable, sheet.m_drivesPage.m_bRemovable);
+        for (const Option& option : Options()) settings::Write(*option.setting, option.pageMember(sheet));
     }
     // The fields hold what the store now holds.
     LoadOptions();
