@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include "platform/kernel/memory.h"
@@ -102,6 +104,30 @@ TEST(MemoryBlocks, FreedOnce) {
         EXPECT_TRUE(AllZero(again, c.bytes)) << c.name;
         EXPECT_EQ(LocalFree(again), nullptr) << c.name;
     }
+}
+
+// The process's mapped size in MiB.
+long long MappedMiB() {
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    while (status >> key) {
+        if (key == "VmSize:") {
+            long long kib = 0;
+            status >> kib;
+            return kib / 1024;
+        }
+    }
+    return -1;
+}
+
+// Freed pages may be kept for the next picture of the same size, but not a huge picture's.
+TEST(MemoryBlocks, AHugeFreedBlockGoesBackToTheSystem) {
+    const long long before = MappedMiB();
+    HGLOBAL huge = GlobalAlloc(GMEM_ZEROINIT, std::size_t{600} << 20);
+    ASSERT_NE(huge, nullptr);
+    EXPECT_GT(MappedMiB(), before + 500);
+    GlobalFree(huge);
+    EXPECT_LT(MappedMiB(), before + 100);
 }
 
 TEST(MemoryBlocks, GrowingKeepsTheContentAndZeroesTheRest) {

@@ -36,8 +36,10 @@ namespace {
 constexpr std::size_t kHugePageBytes = std::size_t{2} << 20;
 
 // A freed mapping is kept for the next block of the same mapped size (the next picture of the
-// same size replaces this one, off the same pages). At most this many are kept.
+// same size replaces this one, off the same pages). At most this many are kept, holding at
+// most kMaxSpareBytes together: a huge picture's memory goes back to the system when freed.
 constexpr std::size_t kSpareMappings = 2;
+constexpr std::size_t kMaxSpareBytes = std::size_t{256} << 20;
 
 std::mutex& RegistryMutex() {
     static std::mutex mutex;
@@ -98,23 +100,33 @@ unsigned char* TakeMapping(std::size_t bytes, std::size_t mapped, bool zeroFill)
     return data;
 }
 
-// Keeps a freed mapping as a spare (the oldest spare goes when there are too many).
+void Unmap(unsigned char* data, std::size_t mapped) {
+    QUILL_UNPOISON(data, mapped);  // the addresses may serve someone else next
+    ::munmap(data, mapped);
+}
+
+// Keeps a freed mapping as a spare (the oldest spares go when there are too many or they hold
+// too much); one larger than the spares may hold goes back to the system at once.
 void ReturnMapping(unsigned char* data, std::size_t mapped) {
+    if (mapped > kMaxSpareBytes) {
+        Unmap(data, mapped);
+        return;
+    }
     QUILL_POISON(data, mapped);  // nothing may touch a freed block
-    SpareMapping dropped{nullptr, 0};
+    std::vector<SpareMapping> dropped;
     {
         std::lock_guard lock(RegistryMutex());
         auto& spares = Spares();
         spares.push_back({data, mapped});
-        if (spares.size() > kSpareMappings) {
-            dropped = spares.front();
+        std::size_t held = 0;
+        for (const SpareMapping& spare : spares) held += spare.mapped;
+        while (spares.size() > kSpareMappings || held > kMaxSpareBytes) {
+            held -= spares.front().mapped;
+            dropped.push_back(spares.front());
             spares.erase(spares.begin());
         }
     }
-    if (dropped.data) {
-        QUILL_UNPOISON(dropped.data, dropped.mapped);
-        ::munmap(dropped.data, dropped.mapped);
-    }
+    for (const SpareMapping& spare : dropped) Unmap(spare.data, spare.mapped);
 }
 
 }  // namespace
