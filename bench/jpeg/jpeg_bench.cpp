@@ -1,6 +1,8 @@
 // The JPEG reader's whole Read against libjpeg doing the same work directly: decode with
 // two-pass quantisation to 128 colours (greyscale: plain levels) into a picture-sized buffer.
-// Also the peak memory of reading the 6000 x 4000 colour picture, measured in a child process.
+// Wall time and the whole process's processor time (the reader counts colours on a second
+// thread). Also the peak memory of reading the 6000 x 4000 colour pictures, measured in a child
+// process.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -96,20 +98,25 @@ int MeasurePeak(const char* path) {
 
 }  // namespace
 
-BENCHMARK_CAPTURE(ReaderRead, base_6000x4000, std::string("p24mp_base.jpg"))->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(LibraryDecode, base_6000x4000, std::string("p24mp_base.jpg"))->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(ReaderRead, prog_6000x4000, std::string("p24mp_prog.jpg"))->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(LibraryDecode, prog_6000x4000, std::string("p24mp_prog.jpg"))->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(ReaderRead, grey_6000x4000, std::string("p24mp_grey.jpg"))->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(LibraryDecode, grey_6000x4000, std::string("p24mp_grey.jpg"))->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(ReaderRead, base_1920x1080, std::string("p2mp_base.jpg"))->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(LibraryDecode, base_1920x1080, std::string("p2mp_base.jpg"))->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(ReaderRead, prog_1920x1080, std::string("p2mp_prog.jpg"))->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(LibraryDecode, prog_1920x1080, std::string("p2mp_prog.jpg"))->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(ReaderRead, grey_1920x1080, std::string("p2mp_grey.jpg"))->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(LibraryDecode, grey_1920x1080, std::string("p2mp_grey.jpg"))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ReaderRead, base_6000x4000, std::string("p24mp_base.jpg"))->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK_CAPTURE(LibraryDecode, base_6000x4000, std::string("p24mp_base.jpg"))->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK_CAPTURE(ReaderRead, prog_6000x4000, std::string("p24mp_prog.jpg"))->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK_CAPTURE(LibraryDecode, prog_6000x4000, std::string("p24mp_prog.jpg"))->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK_CAPTURE(ReaderRead, full_chroma_6000x4000, std::string("p24mp_444.jpg"))->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK_CAPTURE(LibraryDecode, full_chroma_6000x4000, std::string("p24mp_444.jpg"))->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK_CAPTURE(ReaderRead, grey_6000x4000, std::string("p24mp_grey.jpg"))->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK_CAPTURE(LibraryDecode, grey_6000x4000, std::string("p24mp_grey.jpg"))->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK_CAPTURE(ReaderRead, base_1920x1080, std::string("p2mp_base.jpg"))->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK_CAPTURE(LibraryDecode, base_1920x1080, std::string("p2mp_base.jpg"))->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK_CAPTURE(ReaderRead, prog_1920x1080, std::string("p2mp_prog.jpg"))->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK_CAPTURE(LibraryDecode, prog_1920x1080, std::string("p2mp_prog.jpg"))->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK_CAPTURE(ReaderRead, full_chroma_1920x1080, std::string("p2mp_444.jpg"))->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK_CAPTURE(LibraryDecode, full_chroma_1920x1080, std::string("p2mp_444.jpg"))->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK_CAPTURE(ReaderRead, grey_1920x1080, std::string("p2mp_grey.jpg"))->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK_CAPTURE(LibraryDecode, grey_1920x1080, std::string("p2mp_grey.jpg"))->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 BENCHMARK_CAPTURE(PeakMemory, base_6000x4000, std::string("p24mp_base.jpg"))->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(PeakMemory, prog_6000x4000, std::string("p24mp_prog.jpg"))->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PeakMemory, full_chroma_6000x4000, std::string("p24mp_444.jpg"))->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     if (argc == 3 && std::string(argv[1]) == "--peak") return MeasurePeak(argv[2]);

@@ -8,6 +8,7 @@
 
 #include <jerror.h>  // the message codes of the library's warnings
 
+#include "formats/colour_quantiser.h"
 #include "image/row_iterator.h"
 #include "platform/kernel/file.h"
 #include "platform/kernel/memory.h"
@@ -98,7 +99,7 @@ enum class DecodeResult { Failed, TooLarge, Decoded };
 enum class JpegOutput {
     Unsupported,
     Grey,       // one component: the levels themselves
-    Quantised,  // three components: colormap indices chosen by the library
+    Quantised,  // three components: decoded to red-green-blue, then quantised here
     Cmyk,       // four components: converted to blue-green-red here
 };
 
@@ -107,8 +108,6 @@ JpegOutput ChooseOutput(jpeg_decompress_struct& info) {
     if (info.num_components == 1 && info.jpeg_color_space == JCS_GRAYSCALE) return JpegOutput::Grey;
     if (info.num_components == 3 && (info.jpeg_color_space == JCS_YCbCr || info.jpeg_color_space == JCS_RGB)) {
         info.out_color_space = JCS_RGB;
-        info.quantize_colors = TRUE;
-        info.desired_number_of_colors = kQuantisedColors;
         return JpegOutput::Quantised;
     }
     if (info.num_components == 4 && (info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK)) {
@@ -144,8 +143,9 @@ void CmykRowToBgr(const JSAMPLE* cmyk, BYTE* bgr, JDIMENSION width, bool inverte
 bool MemoryRefused(int code) { return code == JERR_OUT_OF_MEMORY || code == JERR_NO_BACKING_STORE; }
 
 // The whole libjpeg exchange for one open stream. The jump point lives here, in a frame whose
-// locals are all plain data; every exit destroys the decompression object.
-DecodeResult DecodeJpegStream(CImageImpl& image, std::FILE* file) {
+// locals are all plain data; every exit destroys the decompression object. Colour pictures are
+// decoded into the quantiser's rows, which it turns into the picture afterwards.
+DecodeResult DecodeJpegStream(CImageImpl& image, std::FILE* file, quantiser::ColourQuantiser& quantiser) {
     jpeg_decompress_struct info;
     JpegErrorManager errors;
     std::memset(&info, 0, sizeof info);
@@ -186,10 +186,29 @@ DecodeResult DecodeJpegStream(CImageImpl& image, std::FILE* file) {
     }
 
     jpeg_start_decompress(&info);
-    if (output == JpegOutput::Grey) {
-        image.SetGreyPalette(256);
-    } else if (output == JpegOutput::Quantised) {
-        image.SetPalette(info.actual_number_of_colors, info.colormap[0], info.colormap[1], info.colormap[2]);
+    if (output == JpegOutput::Grey) image.SetGreyPalette(256);
+    if (output == JpegOutput::Quantised) {
+        const int height = static_cast<int>(info.output_height);
+        if (!quantiser.Begin(static_cast<int>(info.output_width), height)) {
+            jpeg_destroy_decompress(&info);
+            return DecodeResult::TooLarge;
+        }
+        // Rows as many at a time as the library gives.
+        JSAMPROW targets[16];
+        while (info.output_scanline < info.output_height && !image.IsReadCancelled()) {
+            const int next = static_cast<int>(info.output_scanline);
+            for (int i = 0; i < 16; ++i) targets[i] = quantiser.Row(std::min(next + i, height - 1));
+            const JDIMENSION got = jpeg_read_scanlines(&info, targets, std::min(16, height - next));
+            if (got == 0) break;  // left to jpeg_finish_decompress to report
+            quantiser.RowsDecoded(next + static_cast<int>(got));
+        }
+        if (image.IsReadCancelled()) {
+            jpeg_destroy_decompress(&info);
+            return DecodeResult::Failed;
+        }
+        jpeg_finish_decompress(&info);
+        jpeg_destroy_decompress(&info);
+        return DecodeResult::Decoded;
     }
 
     JSAMPARRAY cmykRow = nullptr;
@@ -221,8 +240,11 @@ BOOL CJpegImpl::Read(const std::string& path) {
     if (!path.empty()) filePath = path;
     std::FILE* file = OpenPictureStream(filePath.c_str());
     if (!file) return FALSE;
-    const DecodeResult result = DecodeJpegStream(*this, file);
+    quantiser::ColourQuantiser quantiser;
+    DecodeResult result = DecodeJpegStream(*this, file, quantiser);
     std::fclose(file);
+    if (result == DecodeResult::Decoded && quantiser.HasRows() && !quantiser.Finish(*this, kQuantisedColors))
+        result = DecodeResult::Failed;
     if (result == DecodeResult::Decoded) return TRUE;
     // Rows decoded before an error are not a picture: nothing of a failed read is shown.
     DiscardFailedRead(result == DecodeResult::TooLarge);

@@ -1,6 +1,7 @@
-// JPEG files through libjpeg. Colour pictures are quantised by the library to at most 128
-// colours (two passes, Floyd-Steinberg), greyscale pictures keep their levels under a grey
-// palette, and four-component (CMYK, YCCK) pictures are converted to 24-bit colour.
+// JPEG files through libjpeg. Colour pictures are decoded to red-green-blue and quantised to at
+// most 128 colours exactly as libjpeg's two-pass quantiser would (formats/colour_quantiser.h),
+// greyscale pictures keep their levels under a grey palette, and four-component (CMYK, YCCK)
+// pictures are converted to 24-bit colour.
 #pragma once
 
 #include <string>

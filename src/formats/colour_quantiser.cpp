@@ -1,0 +1,89 @@
+#include "formats/colour_quantiser.h"
+
+#include <memory>
+#include <new>
+#include <system_error>
+
+#include "formats/fs_dither.h"
+#include "image/image_impl.h"
+#include "image/row_iterator.h"
+
+namespace quantiser {
+
+ColourQuantiser::~ColourQuantiser() {
+    Stop();
+    GlobalFree(block);
+}
+
+BOOL ColourQuantiser::Begin(int rowWidth, int rowCount) {
+    width = rowWidth;
+    height = rowCount;
+    std::size_t bytes = 0;
+    if (width <= 0 || height <= 0 || !CheckedMul(static_cast<std::size_t>(width), 3, rowBytes) ||
+        !CheckedMul(rowBytes, static_cast<std::size_t>(height), bytes))
+        return FALSE;
+    block = GlobalAlloc(GMEM_FIXED, bytes);
+    rows = static_cast<std::uint8_t*>(GlobalLock(block));
+    if (!rows) return FALSE;
+    try {
+        counter = std::thread(&ColourQuantiser::Count, this);
+    } catch (const std::system_error&) {
+        // No second thread: Finish counts the rows itself.
+    }
+    return TRUE;
+}
+
+void ColourQuantiser::RowsDecoded(int count) {
+    decoded.store(count);
+    decoded.notify_one();
+}
+
+// Counts rows as the decoder publishes them, until all are counted or the read is abandoned.
+void ColourQuantiser::Count() {
+    std::unique_ptr<RowCounts> counts(new (std::nothrow) RowCounts);
+    if (!counts) return;  // Finish sees the missing count and fails the read
+    int counted = 0;
+    while (counted < height) {
+        const int ready = decoded.load();
+        if (abandoned.load()) return;
+        if (ready == counted) {
+            decoded.wait(ready);
+            continue;
+        }
+        counts->AddPixels(Row(counted), static_cast<std::size_t>(width) * (ready - counted));
+        counted = ready;
+    }
+    histogram.Add(*counts);
+    complete = true;
+}
+
+void ColourQuantiser::Stop() {
+    if (!counter.joinable()) return;
+    abandoned.store(true);
+    decoded.fetch_add(1);
+    decoded.notify_one();
+    counter.join();
+}
+
+BOOL ColourQuantiser::Finish(CImageImpl& image, int colours) {
+    if (counter.joinable()) {
+        counter.join();
+    } else {
+        decoded.store(height);
+        Count();
+    }
+    if (!complete) return FALSE;
+    const Palette palette = MedianCut(histogram, colours);
+    image.SetPalette(palette.count, palette.red, palette.green, palette.blue);
+
+    FloydSteinberg dither(palette, width);
+    CImageRowIterator target(&image);
+    target.Begin();
+    for (int y = 0; y < height; ++y) {
+        dither.Row(Row(y), target.GetRowPointer());
+        if (!target.Next() && y + 1 < height) return FALSE;  // cancelled
+    }
+    return !image.IsReadCancelled();
+}
+
+}  // namespace quantiser
