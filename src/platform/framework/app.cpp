@@ -127,9 +127,8 @@ void CWinApp::SetRegistryKey(const char* key) {
     m_profile.Open(QString::fromUtf8(key), QString::fromStdString(m_strAppName));
 }
 
-void CWinApp::LoadStdProfileSettings(UINT maxRecentFiles) {
-    // The program offers no recent-file menu; only the limit is kept.
-    m_nMaxRecentFiles = maxRecentFiles;
+void CWinApp::LoadStdProfileSettings(UINT) {
+    // The program offers no recent-file menu, so there is nothing to load.
 }
 
 int CWinApp::GetProfileInt(const char* section, const char* entry, int defaultValue) const {

@@ -27,7 +27,6 @@ public:
     CDocument* OpenDocumentFile(const char* path, BOOL makeVisible = TRUE);
 
     CDocument* GetDocument() const { return m_document.get(); }
-    CFrameWnd* GetFrame() const { return m_frame; }
     // Destroys the frame and the document (the application does it at exit).
     void CloseAll();
 
@@ -61,7 +60,6 @@ public:
 
     // The program's arguments (without the program name), as the bytes they came in.
     void SetCommandLine(int argc, char** argv);
-    const std::vector<std::string>& GetArguments() const { return m_arguments; }
     // The first argument that is not an option ("-..."; "--" ends the options) is a file.
     void ParseCommandLine(CCommandLineInfo& info) const;
     // New document or file open through the template; FALSE when that fails.
@@ -92,7 +90,6 @@ private:
     std::vector<std::string> m_arguments;
     std::vector<std::unique_ptr<CSingleDocTemplate>> m_templates;
     CSettingsStore m_profile;
-    UINT m_nMaxRecentFiles = 0;
 };
 
 CWinApp* AfxGetApp();

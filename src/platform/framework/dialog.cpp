@@ -107,8 +107,6 @@ void CDialog::OnOK() {
 
 void CDialog::OnCancel() { QDialog::done(IDCANCEL); }
 
-void CDialog::done(int result) { QDialog::done(result); }
-
 void CDialog::accept() { OnOK(); }
 
 void CDialog::reject() { OnCancel(); }

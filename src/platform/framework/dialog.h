@@ -37,7 +37,6 @@ public:
     QRect MapDialogRect(int x, int y, int width, int height) const;
 
 protected:
-    void done(int result) override;
     void reject() override;
     void accept() override;
 

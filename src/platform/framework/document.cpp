@@ -41,9 +41,7 @@ void CDocument::UpdateAllViews(CView* sender, LPARAM hint, void* hintObject) {
 }
 
 BOOL CDocument::OnNewDocument() {
-    DeleteContents();
     m_strPathName.clear();
-    m_bModified = FALSE;
     return TRUE;
 }
 
@@ -68,9 +66,7 @@ BOOL CDocument::OnOpenDocument(const std::string& path) {
         AfxMessageBox(text.c_str(), MB_OK | MB_ICONERROR);
         return FALSE;
     }
-    DeleteContents();
     m_strPathName = path;
-    m_bModified = FALSE;
     return TRUE;
 }
 

@@ -24,24 +24,19 @@ public:
     // before returning. Views attached or removed meanwhile are taken into account.
     void UpdateAllViews(CView* sender, LPARAM hint = 0, void* hintObject = nullptr);
 
-    // A fresh, empty document: contents dropped, no path. TRUE on success.
+    // A fresh, empty document: no path. TRUE on success.
     virtual BOOL OnNewDocument();
     // Opens `path` as the document. Its content is not used; the file must be a readable
     // regular file. On failure a message names the file and the reason, and FALSE comes back.
     virtual BOOL OnOpenDocument(const std::string& path);
-    virtual void DeleteContents() {}
 
     const std::string& GetPathName() const { return m_strPathName; }
-    void SetPathName(const std::string& path) { m_strPathName = path; }
     // The file name of the path, or "Untitled".
     std::string GetTitle() const;
-    BOOL IsModified() const { return m_bModified; }
-    void SetModifiedFlag(BOOL modified = TRUE) { m_bModified = modified; }
 
 private:
     std::vector<CView*> m_views;
     std::string m_strPathName;
-    BOOL m_bModified = FALSE;
 };
 
 // What a view needs when it is created: the document to attach to, and (for a frame's default

@@ -15,7 +15,6 @@
 #include "platform/framework/app.h"
 #include "platform/framework/resources.h"
 #include "platform/framework/splitter.h"
-#include "platform/framework/status_bar.h"
 
 namespace {
 
@@ -297,12 +296,6 @@ QWidget* CFrameWnd::GetControlBar(UINT id) const {
 }
 
 void CFrameWnd::EnableDocking(DWORD) {}
-
-void CFrameWnd::SetMessageText(const QString& text) {
-    auto* bar = dynamic_cast<CStatusBar*>(GetControlBar(AFX_IDW_STATUS_BAR));
-    if (!bar) return;
-    bar->SetPaneText(0, text.isEmpty() ? LoadResourceString(AFX_IDS_IDLEMESSAGE) : text, TRUE);
-}
 
 void CFrameWnd::OnBarCheck(UINT id) {
     if (QWidget* bar = GetControlBar(id)) bar->setVisible(bar->isHidden());

@@ -96,8 +96,6 @@ public:
     QWidget* GetControlBar(UINT id) const;
     // Docking: which sides bars may go to (CBRS_ALIGN_ANY allows all).
     virtual void EnableDocking(DWORD sides);
-    // Shows a status-bar message; empty restores the idle text.
-    void SetMessageText(const QString& text);
 
     // Timers: SetTimer(id, ms) starts (or restarts) timer `id` and returns `id`, or 0 when the
     // timer cannot be made; the period is bounded to USER_TIMER_MINIMUM..USER_TIMER_MAXIMUM.

@@ -105,15 +105,6 @@ CPropertyPage* CPropertySheet::GetPage(int index) const {
     return index >= 0 && index < GetPageCount() ? m_pages[static_cast<size_t>(index)] : nullptr;
 }
 
-int CPropertySheet::GetActiveIndex() const { return m_nCurrent; }
-
-BOOL CPropertySheet::SetActivePage(int index) {
-    if (!GetPage(index)) return FALSE;
-    if (index == m_nCurrent) return TRUE;
-    m_tabs->setCurrentIndex(index);
-    return m_nCurrent == index;
-}
-
 void CPropertySheet::OnTabChanging(int index) {
     if (m_bSwitching) return;
     CPropertyPage* leaving = GetPage(m_nCurrent);

@@ -46,10 +46,6 @@ public:
     void AddPage(CPropertyPage* page);
     int GetPageCount() const { return static_cast<int>(m_pages.size()); }
     CPropertyPage* GetPage(int index) const;
-    // The current page's index, -1 before the sheet has pages.
-    int GetActiveIndex() const;
-    // Makes page `index` current (leaving the current one first); FALSE when refused.
-    BOOL SetActivePage(int index);
 
     // Shows the sheet modally: IDOK when confirmed, IDCANCEL when cancelled (Cancel, Escape,
     // the close box).

@@ -19,7 +19,6 @@ public:
 
     // Chooses the file; nothing is read or written yet.
     void Open(const QString& key, const QString& profile);
-    BOOL IsOpen() const { return !m_path.isEmpty(); }
     const QString& GetPath() const { return m_path; }
 
     // The entry as a 32-bit integer; `defaultValue` when the store, the section or the entry

@@ -20,10 +20,6 @@ void CSliderCtrl::SetRange(int minimum, int maximum, BOOL redraw) {
     if (redraw) m_pSlider->update();
 }
 
-int CSliderCtrl::GetRangeMin() const { return m_pSlider ? m_pSlider->minimum() : 0; }
-
-int CSliderCtrl::GetRangeMax() const { return m_pSlider ? m_pSlider->maximum() : 0; }
-
 void CSliderCtrl::SetPos(int position) {
     if (m_pSlider) m_pSlider->setValue(position);  // QSlider keeps the value inside its range
 }

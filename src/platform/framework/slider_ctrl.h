@@ -21,8 +21,6 @@ public:
     // TBS_AUTOTICKS: a tick at every position of the range; TBS_BOTH: on both sides.
     void SetTickStyle(DWORD style);
     void SetRange(int minimum, int maximum, BOOL redraw = FALSE);
-    int GetRangeMin() const;
-    int GetRangeMax() const;
     // A position outside the range goes to its nearest end.
     void SetPos(int position);
     int GetPos() const;

@@ -57,13 +57,6 @@ BOOL CView::Create(QWidget* parent, CCreateContext* context) {
     return TRUE;
 }
 
-CFrameWnd* CView::GetParentFrame() const {
-    for (QWidget* widget = parentWidget(); widget; widget = widget->parentWidget()) {
-        if (auto* frame = dynamic_cast<CFrameWnd*>(widget)) return frame;
-    }
-    return nullptr;
-}
-
 void CView::OnInitialUpdate() { OnUpdate(nullptr, 0, nullptr); }
 
 void CView::OnUpdate(CView*, LPARAM, void*) { Invalidate(TRUE); }

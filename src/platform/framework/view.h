@@ -37,8 +37,6 @@ public:
     BOOL Create(QWidget* parent, CCreateContext* context);
 
     CDocument* GetDocument() const { return m_pDocument; }
-    // The frame window that holds this view, or null.
-    CFrameWnd* GetParentFrame() const;
 
     // Calls OnUpdate(nullptr, 0, nullptr).
     virtual void OnInitialUpdate();
