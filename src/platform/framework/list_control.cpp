@@ -36,8 +36,8 @@ constexpr int kIconCellHeight = 72;
 
 BOOL CImageList::Create(int cx, int cy, int /*grow*/) {
     if (cx <= 0 || cy <= 0) return FALSE;
-    size_ = QSize(cx, cy);
-    images_.clear();
+    m_size = QSize(cx, cy);
+    m_images.clear();
     return TRUE;
 }
 
@@ -50,22 +50,22 @@ BOOL CImageList::Create(const QImage& strip, int cx, int /*grow*/, COLORREF mask
         for (int x = 0; x < keyed.width(); ++x)
             if ((row[x] & 0x00FFFFFF) == (key & 0x00FFFFFF)) row[x] = 0;
     }
-    size_ = QSize(cx, keyed.height());
-    images_.clear();
-    for (int x = 0; x + cx <= keyed.width(); x += cx) images_.push_back(QPixmap::fromImage(keyed.copy(x, 0, cx, size_.height())));
+    m_size = QSize(cx, keyed.height());
+    m_images.clear();
+    for (int x = 0; x + cx <= keyed.width(); x += cx) m_images.push_back(QPixmap::fromImage(keyed.copy(x, 0, cx, m_size.height())));
     return TRUE;
 }
 
 int CImageList::Add(const QPixmap& image) {
     if (image.isNull()) return -1;
-    if (size_.isEmpty()) size_ = image.size();
-    images_.push_back(image.size() == size_ ? image : image.scaled(size_, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    if (m_size.isEmpty()) m_size = image.size();
+    m_images.push_back(image.size() == m_size ? image : image.scaled(m_size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
     return GetImageCount() - 1;
 }
 
 QPixmap CImageList::GetImage(int index) const {
     if (index < 0 || index >= GetImageCount()) return {};
-    return images_[static_cast<std::size_t>(index)];
+    return m_images[static_cast<std::size_t>(index)];
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -74,7 +74,7 @@ QPixmap CImageList::GetImage(int index) const {
 
 class ListItemModel : public QAbstractListModel {
 public:
-    explicit ListItemModel(CListCtrl* owner) : QAbstractListModel(owner), owner_(owner) {}
+    explicit ListItemModel(CListCtrl* owner) : QAbstractListModel(owner), m_owner(owner) {}
 
     int rowCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : published; }
 
@@ -82,9 +82,9 @@ public:
         if (!index.isValid() || index.row() >= published) return {};
         switch (role) {
         case Qt::DisplayRole:
-            return owner_->DisplayText(index.row());
+            return m_owner->DisplayText(index.row());
         case Qt::DecorationRole:
-            return Icon(owner_->items_[static_cast<std::size_t>(index.row())].image);
+            return Icon(m_owner->m_items[static_cast<std::size_t>(index.row())].image);
         default:
             return {};
         }
@@ -116,14 +116,14 @@ public:
 
     void RebuildIcons() const {
         icons.clear();
-        int count = std::max(owner_->smallImages_ ? owner_->smallImages_->GetImageCount() : 0,
-                             owner_->largeImages_ ? owner_->largeImages_->GetImageCount() : 0);
+        int count = std::max(m_owner->m_smallImages ? m_owner->m_smallImages->GetImageCount() : 0,
+                             m_owner->m_largeImages ? m_owner->m_largeImages->GetImageCount() : 0);
         for (int i = 0; i < count; ++i) {
             QIcon icon;
-            if (owner_->smallImages_ && i < owner_->smallImages_->GetImageCount())
-                AddPixelArt(icon, owner_->smallImages_->GetImage(i));
-            if (owner_->largeImages_ && i < owner_->largeImages_->GetImageCount())
-                AddPixelArt(icon, owner_->largeImages_->GetImage(i));
+            if (m_owner->m_smallImages && i < m_owner->m_smallImages->GetImageCount())
+                AddPixelArt(icon, m_owner->m_smallImages->GetImage(i));
+            if (m_owner->m_largeImages && i < m_owner->m_largeImages->GetImageCount())
+                AddPixelArt(icon, m_owner->m_largeImages->GetImage(i));
             icons.push_back(icon);
         }
         iconsStale = false;
@@ -152,7 +152,7 @@ public:
     mutable bool iconsStale = true;
 
 private:
-    CListCtrl* owner_;
+    CListCtrl* m_owner;
     mutable std::vector<QIcon> icons;
 };
 
@@ -160,35 +160,35 @@ private:
 // List control
 
 CListCtrl::CListCtrl(QWidget* parent) : QWidget(parent) {
-    model_ = new ListItemModel(this);
-    stack_ = new QStackedWidget(this);
+    m_model = new ListItemModel(this);
+    m_stack = new QStackedWidget(this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(stack_);
+    layout->addWidget(m_stack);
 
-    report_ = new QTreeView(stack_);
-    report_->setModel(model_);
-    report_->setRootIsDecorated(false);
-    report_->setItemsExpandable(false);
-    report_->setUniformRowHeights(true);
-    report_->setAllColumnsShowFocus(true);
-    report_->setSortingEnabled(false);
-    report_->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    report_->setIconSize(QSize(16, 16));
-    report_->setTextElideMode(Qt::ElideRight);
-    report_->header()->setStretchLastSection(false);
-    report_->header()->setSectionsClickable(true);
-    report_->header()->setSectionsMovable(false);
-    report_->header()->setSortIndicatorShown(false);
-    connect(report_->header(), &QHeaderView::sectionClicked, this, [this](int column) {
-        if (columnClick_) columnClick_(column);
+    m_report = new QTreeView(m_stack);
+    m_report->setModel(m_model);
+    m_report->setRootIsDecorated(false);
+    m_report->setItemsExpandable(false);
+    m_report->setUniformRowHeights(true);
+    m_report->setAllColumnsShowFocus(true);
+    m_report->setSortingEnabled(false);
+    m_report->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_report->setIconSize(QSize(16, 16));
+    m_report->setTextElideMode(Qt::ElideRight);
+    m_report->header()->setStretchLastSection(false);
+    m_report->header()->setSectionsClickable(true);
+    m_report->header()->setSectionsMovable(false);
+    m_report->header()->setSortIndicatorShown(false);
+    connect(m_report->header(), &QHeaderView::sectionClicked, this, [this](int column) {
+        if (m_columnClick) m_columnClick(column);
     });
 
-    items_view_ = new QListView(stack_);
-    items_view_->setModel(model_);
+    items_view_ = new QListView(m_stack);
+    items_view_->setModel(m_model);
     // One selection for both views.
     QItemSelectionModel* own = items_view_->selectionModel();
-    items_view_->setSelectionModel(report_->selectionModel());
+    items_view_->setSelectionModel(m_report->selectionModel());
     delete own;
     items_view_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     items_view_->setUniformItemSizes(true);
@@ -197,47 +197,47 @@ CListCtrl::CListCtrl(QWidget* parent) : QWidget(parent) {
     items_view_->setMovement(QListView::Static);
     items_view_->setResizeMode(QListView::Adjust);
     items_view_->setTextElideMode(Qt::ElideRight);
-    new FocusFrame(report_);
+    new FocusFrame(m_report);
     new FocusFrame(items_view_);
 
-    stack_->addWidget(report_);
-    stack_->addWidget(items_view_);
-    report_->viewport()->installEventFilter(this);
+    m_stack->addWidget(m_report);
+    m_stack->addWidget(items_view_);
+    m_report->viewport()->installEventFilter(this);
     items_view_->viewport()->installEventFilter(this);
-    report_->installEventFilter(this);
+    m_report->installEventFilter(this);
     items_view_->installEventFilter(this);
     ApplyStyle();
 }
 
 CListCtrl::~CListCtrl() {
     // The views go before the items they show, and tell this control nothing while they go.
-    report_->viewport()->removeEventFilter(this);
+    m_report->viewport()->removeEventFilter(this);
     items_view_->viewport()->removeEventFilter(this);
-    report_->removeEventFilter(this);
+    m_report->removeEventFilter(this);
     items_view_->removeEventFilter(this);
-    delete stack_;
-    stack_ = nullptr;
-    report_ = nullptr;
+    delete m_stack;
+    m_stack = nullptr;
+    m_report = nullptr;
     items_view_ = nullptr;
-    delete model_;
-    model_ = nullptr;
+    delete m_model;
+    m_model = nullptr;
 }
 
 BOOL CListCtrl::ModifyStyle(DWORD remove, DWORD add) {
-    DWORD style = (style_ & ~remove) | add;
-    if (style == style_) return FALSE;
-    style_ = style;
+    DWORD style = (m_style & ~remove) | add;
+    if (style == m_style) return FALSE;
+    m_style = style;
     ApplyStyle();
     return TRUE;
 }
 
 void CListCtrl::ApplyStyle() {
     PublishPendingItems();
-    DWORD arrangement = style_ & LVS_TYPEMASK;
+    DWORD arrangement = m_style & LVS_TYPEMASK;
     QAbstractItemView* shown = nullptr;
     if (arrangement == LVS_REPORT) {
-        report_->setHeaderHidden((style_ & LVS_NOCOLUMNHEADER) != 0);
-        shown = report_;
+        m_report->setHeaderHidden((m_style & LVS_NOCOLUMNHEADER) != 0);
+        shown = m_report;
     } else {
         const int rowHeight = std::max(fontMetrics().height(), 16) + 4;
         if (arrangement == LVS_ICON) {
@@ -260,34 +260,34 @@ void CListCtrl::ApplyStyle() {
         items_view_->setResizeMode(QListView::Adjust);
         shown = items_view_;
     }
-    if (stack_->currentWidget() != shown) {
-        stack_->setCurrentWidget(shown);
+    if (m_stack->currentWidget() != shown) {
+        m_stack->setCurrentWidget(shown);
         setFocusProxy(shown);
     }
 }
 
 int CListCtrl::InsertColumn(int column, const char* heading, int format, int width) {
     if (column != 0) return -1;
-    model_->heading = QString::fromUtf8(heading ? heading : "");
-    model_->format = format;
-    model_->HeaderChanged();
-    if (width >= 0) report_->header()->resizeSection(0, width);
+    m_model->heading = QString::fromUtf8(heading ? heading : "");
+    m_model->format = format;
+    m_model->HeaderChanged();
+    if (width >= 0) m_report->header()->resizeSection(0, width);
     return 0;
 }
 
 CImageList* CListCtrl::SetImageList(CImageList* list, int imageListType) {
     CImageList* previous = nullptr;
     if (imageListType == LVSIL_SMALL) {
-        previous = smallImages_;
-        smallImages_ = list;
+        previous = m_smallImages;
+        m_smallImages = list;
     } else if (imageListType == LVSIL_NORMAL) {
-        previous = largeImages_;
-        largeImages_ = list;
+        previous = m_largeImages;
+        m_largeImages = list;
     } else {
         return nullptr;
     }
-    model_->iconsStale = true;
-    if (model_->published > 0) emit model_->dataChanged(model_->index(0), model_->index(model_->published - 1));
+    m_model->iconsStale = true;
+    if (m_model->published > 0) emit m_model->dataChanged(m_model->index(0), m_model->index(m_model->published - 1));
     return previous;
 }
 
@@ -307,49 +307,49 @@ int CListCtrl::InsertItem(const LVITEM* description) {
     if (description->mask & LVIF_PARAM) item.data = description->lParam;
     if (description->mask & LVIF_IMAGE) item.image = description->iImage;
     if ((description->mask & LVIF_TEXT) && description->pszText != LPSTR_TEXTCALLBACK) {
-        texts_.emplace_back(description->pszText ? description->pszText : "");
-        item.ownText = static_cast<int>(texts_.size()) - 1;
+        m_texts.emplace_back(description->pszText ? description->pszText : "");
+        item.ownText = static_cast<int>(m_texts.size()) - 1;
     } else if (!(description->mask & LVIF_TEXT)) {
-        texts_.emplace_back();
-        item.ownText = static_cast<int>(texts_.size()) - 1;
+        m_texts.emplace_back();
+        item.ownText = static_cast<int>(m_texts.size()) - 1;
     }
     const int count = GetItemCount();
     const int position = std::clamp(description->iItem, 0, count);
     if (position == count) {
-        items_.push_back(item);
+        m_items.push_back(item);
         SchedulePublish();
     } else {
         PublishPendingItems();
-        model_->BeginInsert(position, position);
-        items_.insert(items_.begin() + position, item);
-        model_->published = GetItemCount();
-        model_->EndInsert();
+        m_model->BeginInsert(position, position);
+        m_items.insert(m_items.begin() + position, item);
+        m_model->published = GetItemCount();
+        m_model->EndInsert();
     }
     return position;
 }
 
 void CListCtrl::SchedulePublish() {
-    if (publishScheduled_) return;
-    publishScheduled_ = true;
+    if (m_publishScheduled) return;
+    m_publishScheduled = true;
     QMetaObject::invokeMethod(this, [this] { PublishPendingItems(); }, Qt::QueuedConnection);
 }
 
 void CListCtrl::PublishPendingItems() const {
     auto* self = const_cast<CListCtrl*>(this);
-    self->publishScheduled_ = false;
+    self->m_publishScheduled = false;
     const int count = GetItemCount();
-    if (model_->published >= count) return;
-    model_->BeginInsert(model_->published, count - 1);
-    model_->published = count;
-    model_->EndInsert();
+    if (m_model->published >= count) return;
+    m_model->BeginInsert(m_model->published, count - 1);
+    m_model->published = count;
+    m_model->EndInsert();
 }
 
 BOOL CListCtrl::DeleteAllItems() {
-    model_->BeginReset();
-    items_.clear();
-    texts_.clear();
-    model_->published = 0;
-    model_->EndReset();
+    m_model->BeginReset();
+    m_items.clear();
+    m_texts.clear();
+    m_model->published = 0;
+    m_model->EndReset();
     return TRUE;
 }
 
@@ -369,15 +369,15 @@ int CListCtrl::GetItemText(int item, int subItem, char* buffer, int length) cons
     if (!buffer || length <= 0) return 0;
     buffer[0] = '\0';
     if (item < 0 || item >= GetItemCount() || subItem != 0) return 0;
-    const Item& entry = items_[static_cast<std::size_t>(item)];
+    const Item& entry = m_items[static_cast<std::size_t>(item)];
     if (entry.ownText >= 0) {
-        const std::string& text = texts_[static_cast<std::size_t>(entry.ownText)];
+        const std::string& text = m_texts[static_cast<std::size_t>(entry.ownText)];
         std::size_t copied = std::min(text.size(), static_cast<std::size_t>(length - 1));
         std::copy_n(text.data(), copied, buffer);
         buffer[copied] = '\0';
         return static_cast<int>(copied);
     }
-    if (!dispInfo_) return 0;
+    if (!m_dispInfo) return 0;
     NMLVDISPINFO info;
     info.item.mask = LVIF_TEXT;
     info.item.iItem = item;
@@ -386,7 +386,7 @@ int CListCtrl::GetItemText(int item, int subItem, char* buffer, int length) cons
     info.item.cchTextMax = length;
     info.item.iImage = entry.image;
     info.item.lParam = entry.data;
-    dispInfo_(&info);
+    m_dispInfo(&info);
     // The handler may point pszText at a text of its own instead of filling the buffer.
     if (info.item.pszText != buffer && info.item.pszText && info.item.pszText != LPSTR_TEXTCALLBACK) {
         std::size_t copied = std::min(std::strlen(info.item.pszText), static_cast<std::size_t>(length - 1));
@@ -399,37 +399,37 @@ int CListCtrl::GetItemText(int item, int subItem, char* buffer, int length) cons
 
 LPARAM CListCtrl::GetItemData(int item) const {
     if (item < 0 || item >= GetItemCount()) return 0;
-    return items_[static_cast<std::size_t>(item)].data;
+    return m_items[static_cast<std::size_t>(item)].data;
 }
 
 int CListCtrl::GetItemImage(int item) const {
     if (item < 0 || item >= GetItemCount()) return -1;
-    return items_[static_cast<std::size_t>(item)].image;
+    return m_items[static_cast<std::size_t>(item)].image;
 }
 
 BOOL CListCtrl::SortItems(PFNLVCOMPARE compare, LPARAM sortParam) {
     if (!compare) return FALSE;
     PublishPendingItems();
-    std::vector<int> order(items_.size());
+    std::vector<int> order(m_items.size());
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-        return compare(items_[static_cast<std::size_t>(a)].data, items_[static_cast<std::size_t>(b)].data, sortParam) < 0;
+        return compare(m_items[static_cast<std::size_t>(a)].data, m_items[static_cast<std::size_t>(b)].data, sortParam) < 0;
     });
-    model_->BeginLayoutChange();
+    m_model->BeginLayoutChange();
     std::vector<Item> sorted;
-    sorted.reserve(items_.size());
-    std::vector<int> newRowOfOldRow(items_.size());
+    sorted.reserve(m_items.size());
+    std::vector<int> newRowOfOldRow(m_items.size());
     for (std::size_t row = 0; row < order.size(); ++row) {
-        sorted.push_back(items_[static_cast<std::size_t>(order[row])]);
+        sorted.push_back(m_items[static_cast<std::size_t>(order[row])]);
         newRowOfOldRow[static_cast<std::size_t>(order[row])] = static_cast<int>(row);
     }
-    items_.swap(sorted);
-    model_->EndLayoutChange(newRowOfOldRow);
+    m_items.swap(sorted);
+    m_model->EndLayoutChange(newRowOfOldRow);
     return TRUE;
 }
 
 QAbstractItemView* CListCtrl::ActiveView() const {
-    return (style_ & LVS_TYPEMASK) == LVS_REPORT ? static_cast<QAbstractItemView*>(report_) : items_view_;
+    return (m_style & LVS_TYPEMASK) == LVS_REPORT ? static_cast<QAbstractItemView*>(m_report) : items_view_;
 }
 
 int CListCtrl::HitTest(QPoint point) const {
@@ -445,14 +445,14 @@ QRect CListCtrl::GetItemRect(int item) const {
     PublishPendingItems();
     if (item < 0 || item >= GetItemCount()) return {};
     QAbstractItemView* view = ActiveView();
-    QRect rect = view->visualRect(model_->index(item));
+    QRect rect = view->visualRect(m_model->index(item));
     if (rect.isEmpty()) return {};
     return QRect(view->viewport()->mapTo(this, rect.topLeft()), rect.size());
 }
 
 int CListCtrl::GetSelectedItem() const {
     PublishPendingItems();
-    QModelIndexList selected = report_->selectionModel()->selectedRows();
+    QModelIndexList selected = m_report->selectionModel()->selectedRows();
     if (selected.isEmpty()) return -1;
     int first = selected.front().row();
     for (const QModelIndex& index : selected) first = std::min(first, index.row());
@@ -461,31 +461,31 @@ int CListCtrl::GetSelectedItem() const {
 
 BOOL CListCtrl::SetSelectedItem(int item) {
     PublishPendingItems();
-    QItemSelectionModel* selection = report_->selectionModel();
+    QItemSelectionModel* selection = m_report->selectionModel();
     if (item < 0) {
         selection->clearSelection();
         return TRUE;
     }
     if (item >= GetItemCount()) return FALSE;
-    selection->setCurrentIndex(model_->index(item), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    selection->setCurrentIndex(m_model->index(item), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     return TRUE;
 }
 
 BOOL CListCtrl::EnsureVisible(int item) {
     PublishPendingItems();
     if (item < 0 || item >= GetItemCount()) return FALSE;
-    ActiveView()->scrollTo(model_->index(item));
+    ActiveView()->scrollTo(m_model->index(item));
     return TRUE;
 }
 
 bool CListCtrl::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == report_ || watched == items_view_) {
+    if (watched == m_report || watched == items_view_) {
         // The views themselves: Enter is told to the owner and goes no further; the other keys
         // move the selection as the views do.
         if (event->type() == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent*>(event)->key();
-            if ((key == Qt::Key_Return || key == Qt::Key_Enter) && return_) {
-                return_();
+            if ((key == Qt::Key_Return || key == Qt::Key_Enter) && m_return) {
+                m_return();
                 return true;
             }
         }
@@ -493,16 +493,16 @@ bool CListCtrl::eventFilter(QObject* watched, QEvent* event) {
     }
     if (event->type() == QEvent::MouseButtonDblClick) {
         // The second click of a double click is not another click.
-        releaseEndsDoubleClick_ = true;
+        m_releaseEndsDoubleClick = true;
     } else if (event->type() == QEvent::MouseButtonRelease) {
         auto* mouse = static_cast<QMouseEvent*>(event);
         auto* viewport = static_cast<QWidget*>(watched);
         const QPoint point = mouse->position().toPoint();
-        const bool secondOfDouble = releaseEndsDoubleClick_;
-        releaseEndsDoubleClick_ = false;
+        const bool secondOfDouble = m_releaseEndsDoubleClick;
+        m_releaseEndsDoubleClick = false;
         // A press dragged out of the items' area and released elsewhere is no click.
-        if (mouse->button() == Qt::LeftButton && click_ && !secondOfDouble && viewport->rect().contains(point))
-            click_(viewport->mapTo(this, point));
+        if (mouse->button() == Qt::LeftButton && m_click && !secondOfDouble && viewport->rect().contains(point))
+            m_click(viewport->mapTo(this, point));
     }
     return QWidget::eventFilter(watched, event);
 }

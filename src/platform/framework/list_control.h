@@ -98,14 +98,14 @@ public:
     BOOL Create(const QImage& strip, int cx, int grow, COLORREF mask);
     // Appends one image (scaled to the list's size when it differs); its index, or -1.
     int Add(const QPixmap& image);
-    int GetImageCount() const { return static_cast<int>(images_.size()); }
+    int GetImageCount() const { return static_cast<int>(m_images.size()); }
     // The image at `index`, or a null pixmap when out of range.
     QPixmap GetImage(int index) const;
-    QSize GetImageSize() const { return size_; }
+    QSize GetImageSize() const { return m_size; }
 
 private:
-    QSize size_;
-    std::vector<QPixmap> images_;
+    QSize m_size;
+    std::vector<QPixmap> m_images;
 };
 
 class CListCtrl : public QWidget {
@@ -122,7 +122,7 @@ public:
 
     // Style bits as last set; changing the arrangement bits or LVS_NOCOLUMNHEADER shows the
     // matching view at once. Other bits are kept and have no effect.
-    DWORD GetStyle() const { return style_; }
+    DWORD GetStyle() const { return m_style; }
     BOOL ModifyStyle(DWORD remove, DWORD add);
 
     // The single column of the report arrangement: heading, LVCFMT_* alignment, width in
@@ -139,7 +139,7 @@ public:
     // The same with an item description (LVIF_TEXT, LVIF_IMAGE, LVIF_PARAM honoured).
     int InsertItem(const LVITEM* item);
     BOOL DeleteAllItems();
-    int GetItemCount() const { return static_cast<int>(items_.size()); }
+    int GetItemCount() const { return static_cast<int>(m_items.size()); }
 
     // The item's text: its own, or asked from the display-info handler with a buffer of
     // kItemTextMax bytes. Empty for an item out of range.
@@ -164,13 +164,13 @@ public:
     // Scrolls the current arrangement so that the item is shown whole; FALSE when out of range.
     BOOL EnsureVisible(int item);
 
-    void SetDispInfoHandler(DispInfoHandler handler) { dispInfo_ = std::move(handler); }
-    void SetClickHandler(ClickHandler handler) { click_ = std::move(handler); }
-    void SetColumnClickHandler(ColumnClickHandler handler) { columnClick_ = std::move(handler); }
-    void SetReturnHandler(ReturnHandler handler) { return_ = std::move(handler); }
+    void SetDispInfoHandler(DispInfoHandler handler) { m_dispInfo = std::move(handler); }
+    void SetClickHandler(ClickHandler handler) { m_click = std::move(handler); }
+    void SetColumnClickHandler(ColumnClickHandler handler) { m_columnClick = std::move(handler); }
+    void SetReturnHandler(ReturnHandler handler) { m_return = std::move(handler); }
 
     // The two views (for tests and for focus handling); the visible one is ActiveView().
-    QTreeView* ReportView() const { return report_; }
+    QTreeView* ReportView() const { return m_report; }
     QListView* ItemsView() const { return items_view_; }
     QAbstractItemView* ActiveView() const;
 
@@ -182,7 +182,7 @@ private:
     struct Item {
         LPARAM data;
         int image;
-        int ownText;  // index into texts_, or -1 for a text asked on demand
+        int ownText;  // index into m_texts, or -1 for a text asked on demand
     };
 
     void ApplyStyle();
@@ -190,19 +190,19 @@ private:
     void SchedulePublish();
     QString DisplayText(int row) const;
 
-    DWORD style_ = LVS_ICON;
-    std::vector<Item> items_;
-    std::vector<std::string> texts_;
-    CImageList* smallImages_ = nullptr;
-    CImageList* largeImages_ = nullptr;
-    DispInfoHandler dispInfo_;
-    ClickHandler click_;
-    ColumnClickHandler columnClick_;
-    ReturnHandler return_;
-    ListItemModel* model_ = nullptr;
-    QStackedWidget* stack_ = nullptr;
-    QTreeView* report_ = nullptr;
+    DWORD m_style = LVS_ICON;
+    std::vector<Item> m_items;
+    std::vector<std::string> m_texts;
+    CImageList* m_smallImages = nullptr;
+    CImageList* m_largeImages = nullptr;
+    DispInfoHandler m_dispInfo;
+    ClickHandler m_click;
+    ColumnClickHandler m_columnClick;
+    ReturnHandler m_return;
+    ListItemModel* m_model = nullptr;
+    QStackedWidget* m_stack = nullptr;
+    QTreeView* m_report = nullptr;
     QListView* items_view_ = nullptr;
-    bool publishScheduled_ = false;
-    bool releaseEndsDoubleClick_ = false;
+    bool m_publishScheduled = false;
+    bool m_releaseEndsDoubleClick = false;
 };

@@ -59,14 +59,14 @@ protected:
 
 class TreeItemModel : public QAbstractItemModel {
 public:
-    explicit TreeItemModel(CTreeCtrl* owner) : QAbstractItemModel(owner), owner_(owner) {}
+    explicit TreeItemModel(CTreeCtrl* owner) : QAbstractItemModel(owner), m_owner(owner) {}
 
     TreeNode* NodeOf(const QModelIndex& index) const {
-        return index.isValid() ? static_cast<TreeNode*>(index.internalPointer()) : owner_->root_;
+        return index.isValid() ? static_cast<TreeNode*>(index.internalPointer()) : m_owner->m_root;
     }
 
     QModelIndex IndexOf(const TreeNode* node) const {
-        if (!node || node == owner_->root_) return {};
+        if (!node || node == m_owner->m_root) return {};
         return createIndex(RowOf(node), 0, const_cast<TreeNode*>(node));
     }
 
@@ -95,9 +95,9 @@ public:
         const TreeNode* node = NodeOf(index);
         if (role == Qt::DisplayRole) return QFile::decodeName(QByteArray::fromStdString(node->text));
         if (role == Qt::DecorationRole) {
-            int image = node == owner_->selected_ ? node->selectedImage : node->image;
-            if (!owner_->images_ || image < 0 || image >= owner_->images_->GetImageCount()) return {};
-            return PixelArtIcon(owner_->images_->GetImage(image));
+            int image = node == m_owner->m_selected ? node->selectedImage : node->image;
+            if (!m_owner->m_images || image < 0 || image >= m_owner->m_images->GetImageCount()) return {};
+            return PixelArtIcon(m_owner->m_images->GetImage(image));
         }
         return {};
     }
@@ -114,13 +114,13 @@ public:
     void BeginReset() { beginResetModel(); }
     void EndReset() { endResetModel(); }
     void Changed(const TreeNode* node) {
-        if (!node || node == owner_->root_) return;
+        if (!node || node == m_owner->m_root) return;
         QModelIndex index = IndexOf(node);
         emit dataChanged(index, index);
     }
 
 private:
-    CTreeCtrl* owner_;
+    CTreeCtrl* m_owner;
 };
 
 namespace {
@@ -132,63 +132,63 @@ std::unordered_set<const TreeNode*>& LiveNodes() {
 }  // namespace
 
 CTreeCtrl::CTreeCtrl(QWidget* parent) : QWidget(parent) {
-    root_ = new TreeNode;
-    model_ = new TreeItemModel(this);
-    view_ = new TreeView(this);
-    view_->setModel(model_);
-    view_->setHeaderHidden(true);
-    view_->setUniformRowHeights(true);
-    view_->setAnimated(false);
-    view_->setSelectionMode(QAbstractItemView::SingleSelection);
-    view_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    view_->setTextElideMode(Qt::ElideNone);
+    m_root = new TreeNode;
+    m_model = new TreeItemModel(this);
+    m_view = new TreeView(this);
+    m_view->setModel(m_model);
+    m_view->setHeaderHidden(true);
+    m_view->setUniformRowHeights(true);
+    m_view->setAnimated(false);
+    m_view->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_view->setTextElideMode(Qt::ElideNone);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(view_);
-    setFocusProxy(view_);
-    new FocusFrame(view_);
+    layout->addWidget(m_view);
+    setFocusProxy(m_view);
+    new FocusFrame(m_view);
 
-    connect(view_, &QTreeView::expanded, this, &CTreeCtrl::OnViewExpanded);
-    connect(view_, &QTreeView::collapsed, this, &CTreeCtrl::OnViewCollapsed);
-    connect(view_->selectionModel(), &QItemSelectionModel::selectionChanged, this, &CTreeCtrl::OnSelectionChanged);
+    connect(m_view, &QTreeView::expanded, this, &CTreeCtrl::OnViewExpanded);
+    connect(m_view, &QTreeView::collapsed, this, &CTreeCtrl::OnViewCollapsed);
+    connect(m_view->selectionModel(), &QItemSelectionModel::selectionChanged, this, &CTreeCtrl::OnSelectionChanged);
     ApplyStyle();
 }
 
 CTreeCtrl::~CTreeCtrl() {
     // The view goes first so that nothing asks the model about freed items.
-    delete view_;
-    view_ = nullptr;
-    DestroyNode(root_);
+    delete m_view;
+    m_view = nullptr;
+    DestroyNode(m_root);
 }
 
 BOOL CTreeCtrl::ModifyStyle(DWORD remove, DWORD add) {
-    DWORD style = (style_ & ~remove) | add;
-    if (style == style_) return FALSE;
-    style_ = style;
+    DWORD style = (m_style & ~remove) | add;
+    if (style == m_style) return FALSE;
+    m_style = style;
     ApplyStyle();
     return TRUE;
 }
 
 void CTreeCtrl::ApplyStyle() {
-    view_->setRootIsDecorated((style_ & TVS_LINESATROOT) && (style_ & TVS_HASBUTTONS));
+    m_view->setRootIsDecorated((m_style & TVS_LINESATROOT) && (m_style & TVS_HASBUTTONS));
 }
 
 CImageList* CTreeCtrl::SetImageList(CImageList* list, int imageListType) {
     if (imageListType != TVSIL_NORMAL) return nullptr;
-    CImageList* previous = images_;
-    images_ = list;
-    if (list) view_->setIconSize(list->GetImageSize());
-    view_->viewport()->update();
+    CImageList* previous = m_images;
+    m_images = list;
+    if (list) m_view->setIconSize(list->GetImageSize());
+    m_view->viewport()->update();
     return previous;
 }
 
 bool CTreeCtrl::Contains(HTREEITEM item) const {
-    return item && item != root_ && LiveNodes().count(item) && IsAtOrBelow(item, root_);
+    return item && item != m_root && LiveNodes().count(item) && IsAtOrBelow(item, m_root);
 }
 
 HTREEITEM CTreeCtrl::InsertItem(const char* text, int image, int selectedImage, HTREEITEM parent) {
-    TreeNode* under = parent == TVI_ROOT ? root_ : parent;
+    TreeNode* under = parent == TVI_ROOT ? m_root : parent;
     if (parent != TVI_ROOT && !Contains(parent)) return nullptr;
     auto* node = new TreeNode;
     node->text = text ? text : "";
@@ -197,11 +197,11 @@ HTREEITEM CTreeCtrl::InsertItem(const char* text, int image, int selectedImage, 
     node->parent = under;
     node->sequence = under->children.empty() ? 0 : under->children.back()->sequence + 1;
     const int row = static_cast<int>(under->children.size());
-    model_->BeginInsert(under, row);
+    m_model->BeginInsert(under, row);
     under->children.push_back(node);
     LiveNodes().insert(node);
-    ++count_;
-    model_->EndInsert();
+    ++m_count;
+    m_model->EndInsert();
     return node;
 }
 
@@ -211,9 +211,9 @@ void CTreeCtrl::DestroyNode(TreeNode* node) {
         TreeNode* next = pending.back();
         pending.pop_back();
         for (TreeNode* child : next->children) pending.push_back(child);
-        if (next != root_) {
+        if (next != m_root) {
             LiveNodes().erase(next);
-            --count_;
+            --m_count;
         }
         delete next;
     }
@@ -221,23 +221,23 @@ void CTreeCtrl::DestroyNode(TreeNode* node) {
 
 BOOL CTreeCtrl::DeleteItem(HTREEITEM item) {
     if (item == TVI_ROOT) {
-        model_->BeginReset();
-        selected_ = nullptr;
+        m_model->BeginReset();
+        m_selected = nullptr;
         std::deque<TreeNode*> all;
-        all.swap(root_->children);
+        all.swap(m_root->children);
         for (TreeNode* top : all) DestroyNode(top);
-        model_->EndReset();
+        m_model->EndReset();
         return TRUE;
     }
     if (!Contains(item)) return FALSE;
-    if (selected_ && IsAtOrBelow(selected_, item)) {
+    if (m_selected && IsAtOrBelow(m_selected, item)) {
         // The selection goes with the item, quietly; the view would otherwise move it on.
-        selected_ = nullptr;
-        view_->selectionModel()->clear();
+        m_selected = nullptr;
+        m_view->selectionModel()->clear();
     }
     TreeNode* parent = item->parent;
     const int row = RowOf(item);
-    model_->BeginRemove(parent, row);
+    m_model->BeginRemove(parent, row);
     auto& siblings = parent->children;
     if (row == 0) {
         siblings.pop_front();
@@ -247,18 +247,18 @@ BOOL CTreeCtrl::DeleteItem(HTREEITEM item) {
         siblings.erase(siblings.begin() + row);
         for (std::size_t i = static_cast<std::size_t>(row); i < siblings.size(); ++i) --siblings[i]->sequence;
     }
-    model_->EndRemove();
+    m_model->EndRemove();
     DestroyNode(item);
     return TRUE;
 }
 
 HTREEITEM CTreeCtrl::GetParentItem(HTREEITEM item) const {
-    if (!Contains(item) || item->parent == root_) return nullptr;
+    if (!Contains(item) || item->parent == m_root) return nullptr;
     return item->parent;
 }
 
 HTREEITEM CTreeCtrl::GetChildItem(HTREEITEM item) const {
-    const TreeNode* node = item == TVI_ROOT ? root_ : item;
+    const TreeNode* node = item == TVI_ROOT ? m_root : item;
     if (item != TVI_ROOT && !Contains(item)) return nullptr;
     return node->children.empty() ? nullptr : node->children.front();
 }
@@ -280,21 +280,21 @@ BOOL CTreeCtrl::GetItemImage(HTREEITEM item, int& image, int& selectedImage) con
 }
 
 BOOL CTreeCtrl::IsExpanded(HTREEITEM item) const {
-    return Contains(item) && view_->isExpanded(model_->IndexOf(item));
+    return Contains(item) && m_view->isExpanded(m_model->IndexOf(item));
 }
 
 BOOL CTreeCtrl::Expand(HTREEITEM item, UINT action) {
     if (!Contains(item)) return FALSE;
-    QModelIndex index = model_->IndexOf(item);
+    QModelIndex index = m_model->IndexOf(item);
     if (action == TVE_EXPAND) {
-        if (view_->isExpanded(index)) return TRUE;
+        if (m_view->isExpanded(index)) return TRUE;
         if (item->children.empty()) return FALSE;  // no button: nothing to open
-        view_->expand(index);
+        m_view->expand(index);
         return Contains(item) && IsExpanded(item);
     }
     if (action == TVE_COLLAPSE) {
-        if (!view_->isExpanded(index)) return TRUE;
-        view_->collapse(index);
+        if (!m_view->isExpanded(index)) return TRUE;
+        m_view->collapse(index);
         return Contains(item) && !IsExpanded(item);
     }
     return FALSE;
@@ -302,65 +302,65 @@ BOOL CTreeCtrl::Expand(HTREEITEM item, UINT action) {
 
 // The view has opened the item; the owner now fills it or cancels, which closes it again.
 void CTreeCtrl::OnViewExpanded(const QModelIndex& index) {
-    if (reacting_) return;
-    TreeNode* node = model_->NodeOf(index);
-    if (node == root_) return;
+    if (m_reacting) return;
+    TreeNode* node = m_model->NodeOf(index);
+    if (node == m_root) return;
     NMTREEVIEW info;
     info.action = TVE_EXPAND;
     info.itemNew.hItem = node;
-    reacting_ = true;
-    BOOL cancel = expanding_ ? expanding_(info) : FALSE;
-    if (cancel && Contains(node)) view_->collapse(model_->IndexOf(node));
-    reacting_ = false;
+    m_reacting = true;
+    BOOL cancel = m_expanding ? m_expanding(info) : FALSE;
+    if (cancel && Contains(node)) m_view->collapse(m_model->IndexOf(node));
+    m_reacting = false;
 }
 
 // The view has closed the item; a selection inside moves to the item before the owner is told.
 void CTreeCtrl::OnViewCollapsed(const QModelIndex& index) {
-    if (reacting_) return;
-    TreeNode* node = model_->NodeOf(index);
-    if (node == root_) return;
-    if (selected_ && selected_ != node && IsAtOrBelow(selected_, node)) SelectItem(node);
+    if (m_reacting) return;
+    TreeNode* node = m_model->NodeOf(index);
+    if (node == m_root) return;
+    if (m_selected && m_selected != node && IsAtOrBelow(m_selected, node)) SelectItem(node);
     if (!Contains(node)) return;
     NMTREEVIEW info;
     info.action = TVE_COLLAPSE;
     info.itemNew.hItem = node;
-    reacting_ = true;
-    BOOL cancel = expanding_ ? expanding_(info) : FALSE;
-    if (cancel && Contains(node)) view_->expand(model_->IndexOf(node));
-    reacting_ = false;
+    m_reacting = true;
+    BOOL cancel = m_expanding ? m_expanding(info) : FALSE;
+    if (cancel && Contains(node)) m_view->expand(m_model->IndexOf(node));
+    m_reacting = false;
 }
 
-HTREEITEM CTreeCtrl::GetSelectedItem() const { return selected_; }
+HTREEITEM CTreeCtrl::GetSelectedItem() const { return m_selected; }
 
 BOOL CTreeCtrl::SelectItem(HTREEITEM item) {
     if (item == nullptr) {
-        view_->selectionModel()->clear();
+        m_view->selectionModel()->clear();
         return TRUE;
     }
     if (!Contains(item)) return FALSE;
-    QModelIndex index = model_->IndexOf(item);
-    view_->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
-    view_->scrollTo(index);
+    QModelIndex index = m_model->IndexOf(item);
+    m_view->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+    m_view->scrollTo(index);
     return TRUE;
 }
 
 void CTreeCtrl::OnSelectionChanged() {
-    QModelIndexList selected = view_->selectionModel()->selectedIndexes();
-    TreeNode* now = selected.isEmpty() ? nullptr : model_->NodeOf(selected.front());
-    if (now == root_) now = nullptr;
-    if (now == selected_) return;
-    TreeNode* before = selected_;
-    selected_ = now;
-    if (before && Contains(before)) model_->Changed(before);
-    if (now) model_->Changed(now);
-    if (!now || !selChanged_) return;
+    QModelIndexList selected = m_view->selectionModel()->selectedIndexes();
+    TreeNode* now = selected.isEmpty() ? nullptr : m_model->NodeOf(selected.front());
+    if (now == m_root) now = nullptr;
+    if (now == m_selected) return;
+    TreeNode* before = m_selected;
+    m_selected = now;
+    if (before && Contains(before)) m_model->Changed(before);
+    if (now) m_model->Changed(now);
+    if (!now || !m_selChanged) return;
     NMTREEVIEW info;
     info.itemOld.hItem = before && Contains(before) ? before : nullptr;
     info.itemNew.hItem = now;
-    selChanged_(info);
+    m_selChanged(info);
 }
 
 QRect CTreeCtrl::GetItemRect(HTREEITEM item) const {
     if (!Contains(item)) return {};
-    return view_->visualRect(model_->IndexOf(item));
+    return m_view->visualRect(m_model->IndexOf(item));
 }

@@ -69,7 +69,7 @@ public:
     explicit CTreeCtrl(QWidget* parent = nullptr);
     ~CTreeCtrl() override;
 
-    DWORD GetStyle() const { return style_; }
+    DWORD GetStyle() const { return m_style; }
     BOOL ModifyStyle(DWORD remove, DWORD add);
 
     // Attaches the image list (the caller keeps owning it); returns the previous one.
@@ -89,7 +89,7 @@ public:
     HTREEITEM GetChildItem(HTREEITEM item) const;
     HTREEITEM GetNextSiblingItem(HTREEITEM item) const;
     BOOL ItemHasChildren(HTREEITEM item) const { return GetChildItem(item) != nullptr; }
-    int GetCount() const { return count_; }
+    int GetCount() const { return m_count; }
 
     std::string GetItemText(HTREEITEM item) const;
     BOOL GetItemImage(HTREEITEM item, int& image, int& selectedImage) const;
@@ -107,10 +107,10 @@ public:
     // The item's rectangle in the view's viewport coordinates (empty when not shown).
     QRect GetItemRect(HTREEITEM item) const;
 
-    void SetExpandingHandler(ExpandingHandler handler) { expanding_ = std::move(handler); }
-    void SetSelChangedHandler(SelChangedHandler handler) { selChanged_ = std::move(handler); }
+    void SetExpandingHandler(ExpandingHandler handler) { m_expanding = std::move(handler); }
+    void SetSelChangedHandler(SelChangedHandler handler) { m_selChanged = std::move(handler); }
 
-    QTreeView* View() const { return view_; }
+    QTreeView* View() const { return m_view; }
 
 private:
     friend class TreeItemModel;
@@ -122,14 +122,14 @@ private:
     void DestroyNode(TreeNode* node);
     void ApplyStyle();
 
-    DWORD style_ = 0;
-    int count_ = 0;
-    TreeNode* root_ = nullptr;  // invisible root, parent of the top-level items
-    TreeItemModel* model_ = nullptr;
-    QTreeView* view_ = nullptr;
-    CImageList* images_ = nullptr;
-    HTREEITEM selected_ = nullptr;
-    ExpandingHandler expanding_;
-    SelChangedHandler selChanged_;
-    bool reacting_ = false;  // inside our own reaction to a view expansion
+    DWORD m_style = 0;
+    int m_count = 0;
+    TreeNode* m_root = nullptr;  // invisible root, parent of the top-level items
+    TreeItemModel* m_model = nullptr;
+    QTreeView* m_view = nullptr;
+    CImageList* m_images = nullptr;
+    HTREEITEM m_selected = nullptr;
+    ExpandingHandler m_expanding;
+    SelChangedHandler m_selChanged;
+    bool m_reacting = false;  // inside our own reaction to a view expansion
 };

@@ -39,18 +39,18 @@ void FillColors(DibSource& source, const BYTE* table, std::size_t tableRoom, DWO
 }  // namespace
 
 bool ColorChannel::Init(DWORD mask) {
-    mask_ = mask;
-    shift_ = 0;
-    max_ = 0;
-    table_.clear();
+    m_mask = mask;
+    m_shift = 0;
+    m_max = 0;
+    m_table.clear();
     if (mask == 0) return true;
-    shift_ = std::countr_zero(mask);
-    max_ = mask >> shift_;
-    if ((max_ & (max_ + 1)) != 0) return false;  // holes in the mask
-    if (max_ <= 0xFFFF) {
-        table_.resize(static_cast<std::size_t>(max_) + 1);
-        for (DWORD v = 0; v <= max_; ++v)
-            table_[v] = static_cast<BYTE>((std::uint64_t{v} * 255 + max_ / 2) / max_);
+    m_shift = std::countr_zero(mask);
+    m_max = mask >> m_shift;
+    if ((m_max & (m_max + 1)) != 0) return false;  // holes in the mask
+    if (m_max <= 0xFFFF) {
+        m_table.resize(static_cast<std::size_t>(m_max) + 1);
+        for (DWORD v = 0; v <= m_max; ++v)
+            m_table[v] = static_cast<BYTE>((std::uint64_t{v} * 255 + m_max / 2) / m_max);
     }
     return true;
 }
@@ -156,118 +156,118 @@ std::optional<DibSource> OpenDibSource(const BITMAPINFO* info, const void* bits,
 }
 
 RleDecoder::RleDecoder(const DibSource& source, const int* columns, std::size_t count)
-    : data_(source.bits),
-      size_(source.bitsAvailable),
-      width_(source.width),
-      height_(source.height),
-      fourBits_(source.layout == DibLayout::Rle4),
-      columns_(columns),
-      count_(count),
-      contiguous_(true) {
-    for (std::size_t i = 1; i < count && contiguous_; ++i) contiguous_ = columns[i] == columns[i - 1] + 1;
+    : m_data(source.bits),
+      m_size(source.bitsAvailable),
+      m_width(source.width),
+      m_height(source.height),
+      m_fourBits(source.layout == DibLayout::Rle4),
+      m_columns(columns),
+      m_count(count),
+      m_contiguous(true) {
+    for (std::size_t i = 1; i < count && m_contiguous; ++i) m_contiguous = columns[i] == columns[i - 1] + 1;
 }
 
 void RleDecoder::DecodeRow(long long row, BYTE* out, std::vector<RleSpan>& spans) {
     spans.clear();
-    if (contiguous_) {
-        const auto decode = fourBits_ ? &RleDecoder::DecodeStretchOfRow<true> : &RleDecoder::DecodeStretchOfRow<false>;
-        while (!finished_ && row_ < row) (this->*decode)(nullptr, nullptr);
-        if (!finished_ && row_ == row) (this->*decode)(out, &spans);
+    if (m_contiguous) {
+        const auto decode = m_fourBits ? &RleDecoder::DecodeStretchOfRow<true> : &RleDecoder::DecodeStretchOfRow<false>;
+        while (!m_finished && m_row < row) (this->*decode)(nullptr, nullptr);
+        if (!m_finished && m_row == row) (this->*decode)(out, &spans);
         return;
     }
-    while (!finished_ && row_ < row) DecodeCurrentRow(nullptr, nullptr);
-    if (!finished_ && row_ == row) DecodeCurrentRow(out, &spans);
+    while (!m_finished && m_row < row) DecodeCurrentRow(nullptr, nullptr);
+    if (!m_finished && m_row == row) DecodeCurrentRow(out, &spans);
 }
 
 template <bool kFourBits>
 void RleDecoder::DecodeStretchOfRow(BYTE* out, std::vector<RleSpan>* spans) {
     // Pixel x lands at out[x - low]; only pixels in [low, high) are stored.
-    const long long low = count_ ? columns_[0] : 0;
-    const long long high = low + static_cast<long long>(count_);
-    const long long row = row_;
-    long long segment = x_;  // where the pixels set without a gap began
+    const long long low = m_count ? m_columns[0] : 0;
+    const long long high = low + static_cast<long long>(m_count);
+    const long long row = m_row;
+    long long segment = m_x;  // where the pixels set without a gap began
     const auto closeSegment = [&] {
         if (!out) return;
         const long long first = std::clamp(segment, low, high);
-        const long long last = std::clamp(x_, low, high);
+        const long long last = std::clamp(m_x, low, high);
         Mark(spans, static_cast<std::size_t>(first - low), static_cast<std::size_t>(last - low));
     };
-    while (row_ == row) {
-        if (row_ >= height_ || !Has(2)) {
+    while (m_row == row) {
+        if (m_row >= m_height || !Has(2)) {
             closeSegment();
-            finished_ = true;
+            m_finished = true;
             return;
         }
-        const BYTE count = data_[position_];
-        const BYTE code = data_[position_ + 1];
-        position_ += 2;
+        const BYTE count = m_data[m_position];
+        const BYTE code = m_data[m_position + 1];
+        m_position += 2;
         if (count > 0) {  // a run of one byte (two alternating nibbles for 4 bits)
-            const long long end = std::min<long long>(x_ + count, width_);
-            const long long first = std::max(x_, low);
+            const long long end = std::min<long long>(m_x + count, m_width);
+            const long long first = std::max(m_x, low);
             const long long last = std::min(end, high);
             if (out && first < last) {
                 // For 4 bits, pixels at an even distance from the run's start take the high nibble.
                 BYTE pattern[8];
                 const BYTE even = kFourBits ? static_cast<BYTE>(code >> 4) : code;
                 const BYTE odd = kFourBits ? static_cast<BYTE>(code & 0x0F) : code;
-                const bool startsEven = ((first - x_) & 1) == 0;
+                const bool startsEven = ((first - m_x) & 1) == 0;
                 for (int i = 0; i < 8; ++i) pattern[i] = ((i & 1) == 0) == startsEven ? even : odd;
                 // Whole words: what lands past the run is rewritten by the codes after it, or
                 // lies outside the spans.
                 for (BYTE* at = out + (first - low); at < out + (last - low); at += 8) std::memcpy(at, pattern, 8);
             }
-            x_ = end;
+            m_x = end;
             continue;
         }
         switch (code) {
             case 0:  // end of line
                 closeSegment();
-                x_ = 0;
-                ++row_;
+                m_x = 0;
+                ++m_row;
                 break;
             case 1:  // end of bitmap
                 closeSegment();
-                finished_ = true;
+                m_finished = true;
                 return;
             case 2:  // delta: move right and up
                 closeSegment();
                 if (!Has(2)) {
-                    finished_ = true;
+                    m_finished = true;
                     return;
                 }
-                x_ = std::min<long long>(x_ + data_[position_], width_);
-                row_ += data_[position_ + 1];
-                position_ += 2;
-                segment = x_;
+                m_x = std::min<long long>(m_x + m_data[m_position], m_width);
+                m_row += m_data[m_position + 1];
+                m_position += 2;
+                segment = m_x;
                 break;
             default: {  // `code` literal pixels, padded to a 16-bit boundary
                 const std::size_t bytes = kFourBits ? (code + 1u) / 2 : code;
                 const std::size_t padded = (bytes + 1) & ~std::size_t{1};
-                const std::size_t left = size_ - position_;
+                const std::size_t left = m_size - m_position;
                 const std::size_t present = kFourBits ? std::min<std::size_t>(code, 2 * left) : std::min<std::size_t>(code, left);
-                const BYTE* literal = data_ + position_;
-                const long long end = std::min<long long>(x_ + static_cast<long long>(present), width_);
-                const long long first = std::max(x_, low);
+                const BYTE* literal = m_data + m_position;
+                const long long end = std::min<long long>(m_x + static_cast<long long>(present), m_width);
+                const long long first = std::max(m_x, low);
                 const long long last = std::min(end, high);
                 if (out && first < last) {
                     BYTE* at = out + (first - low);
                     if constexpr (!kFourBits) {
-                        std::memcpy(at, literal + (first - x_), static_cast<std::size_t>(last - first));
+                        std::memcpy(at, literal + (first - m_x), static_cast<std::size_t>(last - first));
                     } else {
                         for (long long x = first; x < last; ++x, ++at) {
-                            const long long i = x - x_;
+                            const long long i = x - m_x;
                             const BYTE byte = literal[i / 2];
                             *at = (i & 1) ? (byte & 0x0F) : (byte >> 4);
                         }
                     }
                 }
-                x_ = end;
+                m_x = end;
                 if (present < code || !Has(padded)) {
                     closeSegment();
-                    finished_ = true;
+                    m_finished = true;
                     return;
                 }
-                position_ += padded;
+                m_position += padded;
                 break;
             }
         }
@@ -275,18 +275,18 @@ void RleDecoder::DecodeStretchOfRow(BYTE* out, std::vector<RleSpan>* spans) {
 }
 
 void RleDecoder::Reach(long long n, std::size_t& first, std::size_t& last) {
-    const long long end = std::min<long long>(x_ + n, width_);
-    if (contiguous_) {
-        const long long base = count_ ? columns_[0] : 0;
-        first = static_cast<std::size_t>(std::clamp<long long>(x_ - base, 0, static_cast<long long>(count_)));
-        last = static_cast<std::size_t>(std::clamp<long long>(end - base, 0, static_cast<long long>(count_)));
+    const long long end = std::min<long long>(m_x + n, m_width);
+    if (m_contiguous) {
+        const long long base = m_count ? m_columns[0] : 0;
+        first = static_cast<std::size_t>(std::clamp<long long>(m_x - base, 0, static_cast<long long>(m_count)));
+        last = static_cast<std::size_t>(std::clamp<long long>(end - base, 0, static_cast<long long>(m_count)));
     } else {
-        while (next_ < count_ && columns_[next_] < x_) ++next_;
-        first = next_;
-        while (next_ < count_ && columns_[next_] < end) ++next_;
-        last = next_;
+        while (m_next < m_count && m_columns[m_next] < m_x) ++m_next;
+        first = m_next;
+        while (m_next < m_count && m_columns[m_next] < end) ++m_next;
+        last = m_next;
     }
-    x_ = end;  // nothing at or beyond the width is ever drawn, so x need not go further
+    m_x = end;  // nothing at or beyond the width is ever drawn, so x need not go further
 }
 
 void RleDecoder::Mark(std::vector<RleSpan>* spans, std::size_t first, std::size_t last) {
@@ -299,34 +299,34 @@ void RleDecoder::Mark(std::vector<RleSpan>* spans, std::size_t first, std::size_
 
 // `n` pixels of one byte (for 4 bits, its two nibbles in turn, high first).
 void RleDecoder::Run(BYTE* out, std::vector<RleSpan>* spans, long long n, BYTE code) {
-    const long long start = x_;
+    const long long start = m_x;
     std::size_t first = 0;
     std::size_t last = 0;
     Reach(n, first, last);
     if (!out || first >= last) return;
-    if (!fourBits_) {
+    if (!m_fourBits) {
         std::memset(out + first, code, last - first);
     } else {
         const BYTE nibbles[2] = {static_cast<BYTE>(code >> 4), static_cast<BYTE>(code & 0x0F)};
-        for (std::size_t i = first; i < last; ++i) out[i] = nibbles[(columns_[i] - start) & 1];
+        for (std::size_t i = first; i < last; ++i) out[i] = nibbles[(m_columns[i] - start) & 1];
     }
     Mark(spans, first, last);
 }
 
 // `n` literal pixels (for 4 bits, two to a byte, high nibble first).
 void RleDecoder::Literal(BYTE* out, std::vector<RleSpan>* spans, long long n, const BYTE* literal) {
-    const long long start = x_;
+    const long long start = m_x;
     std::size_t first = 0;
     std::size_t last = 0;
     Reach(n, first, last);
     if (!out || first >= last) return;
-    if (!fourBits_ && contiguous_) {
-        std::memcpy(out + first, literal + (columns_[first] - start), last - first);
-    } else if (!fourBits_) {
-        for (std::size_t i = first; i < last; ++i) out[i] = literal[columns_[i] - start];
+    if (!m_fourBits && m_contiguous) {
+        std::memcpy(out + first, literal + (m_columns[first] - start), last - first);
+    } else if (!m_fourBits) {
+        for (std::size_t i = first; i < last; ++i) out[i] = literal[m_columns[i] - start];
     } else {
         for (std::size_t i = first; i < last; ++i) {
-            const long long at = columns_[i] - start;
+            const long long at = m_columns[i] - start;
             const BYTE byte = literal[at / 2];
             out[i] = (at & 1) ? (byte & 0x0F) : (byte >> 4);
         }
@@ -335,48 +335,48 @@ void RleDecoder::Literal(BYTE* out, std::vector<RleSpan>* spans, long long n, co
 }
 
 void RleDecoder::DecodeCurrentRow(BYTE* out, std::vector<RleSpan>* spans) {
-    const long long row = row_;
-    next_ = 0;
-    while (row_ == row) {
-        if (row_ >= height_ || !Has(2)) {
-            finished_ = true;
+    const long long row = m_row;
+    m_next = 0;
+    while (m_row == row) {
+        if (m_row >= m_height || !Has(2)) {
+            m_finished = true;
             return;
         }
-        const BYTE count = data_[position_];
-        const BYTE code = data_[position_ + 1];
-        position_ += 2;
+        const BYTE count = m_data[m_position];
+        const BYTE code = m_data[m_position + 1];
+        m_position += 2;
         if (count > 0) {  // a run of one byte (two alternating nibbles for 4 bits)
             Run(out, spans, count, code);
             continue;
         }
         switch (code) {
             case 0:  // end of line
-                x_ = 0;
-                ++row_;
+                m_x = 0;
+                ++m_row;
                 break;
             case 1:  // end of bitmap
-                finished_ = true;
+                m_finished = true;
                 return;
             case 2:  // delta: move right and up
                 if (!Has(2)) {
-                    finished_ = true;
+                    m_finished = true;
                     return;
                 }
-                x_ = std::min<long long>(x_ + data_[position_], width_);
-                row_ += data_[position_ + 1];
-                position_ += 2;
+                m_x = std::min<long long>(m_x + m_data[m_position], m_width);
+                m_row += m_data[m_position + 1];
+                m_position += 2;
                 break;
             default: {  // `code` literal pixels, padded to a 16-bit boundary
-                const std::size_t bytes = fourBits_ ? (code + 1u) / 2 : code;
+                const std::size_t bytes = m_fourBits ? (code + 1u) / 2 : code;
                 const std::size_t padded = (bytes + 1) & ~std::size_t{1};
-                const std::size_t left = size_ - position_;
-                const std::size_t present = fourBits_ ? std::min<std::size_t>(code, 2 * left) : std::min<std::size_t>(code, left);
-                Literal(out, spans, static_cast<long long>(present), data_ + position_);
+                const std::size_t left = m_size - m_position;
+                const std::size_t present = m_fourBits ? std::min<std::size_t>(code, 2 * left) : std::min<std::size_t>(code, left);
+                Literal(out, spans, static_cast<long long>(present), m_data + m_position);
                 if (present < code || !Has(padded)) {
-                    finished_ = true;
+                    m_finished = true;
                     return;
                 }
-                position_ += padded;
+                m_position += padded;
                 break;
             }
         }

@@ -42,16 +42,16 @@ public:
     // False when the mask is not one contiguous run of bits.
     bool Init(DWORD mask);
     std::uint32_t Expand(DWORD pixel) const {
-        const DWORD value = (pixel & mask_) >> shift_;
-        if (!table_.empty()) return table_[value];
-        return max_ == 0 ? 0 : static_cast<std::uint32_t>((std::uint64_t{value} * 255 + max_ / 2) / max_);
+        const DWORD value = (pixel & m_mask) >> m_shift;
+        if (!m_table.empty()) return m_table[value];
+        return m_max == 0 ? 0 : static_cast<std::uint32_t>((std::uint64_t{value} * 255 + m_max / 2) / m_max);
     }
 
 private:
-    DWORD mask_ = 0;
-    int shift_ = 0;
-    DWORD max_ = 0;
-    std::vector<BYTE> table_;  // every value when the channel has at most 16 bits
+    DWORD m_mask = 0;
+    int m_shift = 0;
+    DWORD m_max = 0;
+    std::vector<BYTE> m_table;  // every value when the channel has at most 16 bits
 };
 
 struct DibSource {
@@ -117,24 +117,24 @@ private:
     // are stored at once, and spans are only cut where a delta or the row's end skips pixels.
     template <bool kFourBits>
     void DecodeStretchOfRow(BYTE* out, std::vector<RleSpan>* spans);
-    // The wanted columns among pixels x_ .. x_ + n - 1 (cut at the width): [first, last).
+    // The wanted columns among pixels m_x .. m_x + n - 1 (cut at the width): [first, last).
     void Reach(long long n, std::size_t& first, std::size_t& last);
     void Run(BYTE* out, std::vector<RleSpan>* spans, long long n, BYTE code);
     void Literal(BYTE* out, std::vector<RleSpan>* spans, long long n, const BYTE* literal);
     static void Mark(std::vector<RleSpan>* spans, std::size_t first, std::size_t last);
-    bool Has(std::size_t count) const { return size_ - position_ >= count; }
+    bool Has(std::size_t count) const { return m_size - m_position >= count; }
 
-    const BYTE* data_;
-    std::size_t size_;
-    std::size_t position_ = 0;
-    int width_;
-    long long height_;
-    bool fourBits_;
-    const int* columns_;
-    std::size_t count_;
-    bool contiguous_;       // columns_[i] == columns_[0] + i
-    std::size_t next_ = 0;  // first wanted column not yet reached in the current row
-    long long row_ = 0;
-    long long x_ = 0;
-    bool finished_ = false;
+    const BYTE* m_data;
+    std::size_t m_size;
+    std::size_t m_position = 0;
+    int m_width;
+    long long m_height;
+    bool m_fourBits;
+    const int* m_columns;
+    std::size_t m_count;
+    bool m_contiguous;       // m_columns[i] == m_columns[0] + i
+    std::size_t m_next = 0;  // first wanted column not yet reached in the current row
+    long long m_row = 0;
+    long long m_x = 0;
+    bool m_finished = false;
 };
