@@ -8,9 +8,11 @@
 # 20 seconds; its output is in LOG.
 start_virtual_display() {
     local size=$1 log=$2 number fd
-    # Xvfb writes the number it chose to this pipe once it accepts connections.
+    # Xvfb writes the number it chose to this pipe once it accepts connections. -noreset: a run
+    # that starts and closes the browser many times must not meet the server resetting between
+    # two clients.
     exec {fd}<> <(:)
-    Xvfb -displayfd "$fd" -screen 0 "${size}x24" -nolisten tcp > "$log" 2>&1 &
+    Xvfb -displayfd "$fd" -screen 0 "${size}x24" -nolisten tcp -noreset > "$log" 2>&1 &
     VIRTUAL_DISPLAY_PID=$!
     read -r -t 20 number <&"$fd" || number=""
     exec {fd}<&-
