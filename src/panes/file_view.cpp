@@ -256,11 +256,17 @@ void CFileView::ApplyDefaultFormat() {
     }
 }
 
-void CFileView::ShowSlide(int index) {
+std::string CFileView::SlidePath(int index) const {
     // An index past the end names no item: the bare folder goes out and the pane empties.
     const std::string name = index < m_list.GetItemCount() ? m_list.GetItemText(index, 0) : std::string();
-    ShowFile(m_strFolder + name);
+    return m_strFolder + name;
 }
+
+void CFileView::ShowSlide(int index) { ShowFile(SlidePath(index)); }
+
+int CFileView::NextSlideIndex() const { return m_nSlideIndex + 1 >= m_nSlideCount ? 0 : m_nSlideIndex + 1; }
+
+std::string CFileView::GetNextSlidePath() const { return SlidePath(NextSlideIndex()); }
 
 void CFileView::StartSlideShow() {
     m_nSlideCount = m_list.GetItemCount();
@@ -273,8 +279,7 @@ void CFileView::StartSlideShow() {
 }
 
 void CFileView::NextSlide() {
-    ++m_nSlideIndex;
-    if (m_nSlideIndex >= m_nSlideCount) m_nSlideIndex = 0;
+    m_nSlideIndex = NextSlideIndex();
     ShowSlide(m_nSlideIndex);
 }
 

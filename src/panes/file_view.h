@@ -46,6 +46,8 @@ public:
     void StartSlideShow();
     void NextSlide();
     void StopSlideShow();
+    // The path the next NextSlide will show (so that it can be read ahead).
+    std::string GetNextSlidePath() const;
 
     // Stepping through the list in its current order from the selected item, as the image
     // pane's keys ask: the item reached is selected, scrolled into view and shown as a click
@@ -80,6 +82,10 @@ private:
     void OnViewFormat(UINT id);
     void OnUpdateViewFormat(CCmdUI* ui);
     void ShowSlide(int index);
+    // The path of slide `index`: the folder alone when the index names no item.
+    std::string SlidePath(int index) const;
+    // The index NextSlide moves to: one on, and back to 0 after the last.
+    int NextSlideIndex() const;
 
     CPaneHost* m_pHost = nullptr;
     CImageList m_imageList;

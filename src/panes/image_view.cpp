@@ -6,13 +6,25 @@
 #include <cstdio>
 
 #include "image/image.h"
+#include "image/image_loader.h"
 #include "image/image_type.h"
 #include "image/placement.h"
 #include "panes/pane_host.h"
 
-CImageView::CImageView() { SetScrollSizes(MM_TEXT, SIZE{0, 0}); }
+CImageView::CImageView() {
+    SetScrollSizes(MM_TEXT, SIZE{0, 0});
+    // The loader's worker only posts; the pane takes the picture on its own thread. Posted
+    // calls that have not run when the pane goes are dropped with it.
+    m_loader = std::make_unique<CImageLoader>(
+        [this] { QMetaObject::invokeMethod(this, [this] { TakeLoadedPicture(); }, Qt::QueuedConnection); });
+}
 
-CImageView::~CImageView() { delete m_pImage; }
+CImageView::~CImageView() {
+    // The worker stops (a read in progress ends at its next row) before the pane goes.
+    m_loader->Shutdown();
+    EndLoadWait();
+    delete m_pImage;
+}
 
 void CImageView::OnInitialUpdate() {
     CScrollView::OnInitialUpdate();
@@ -20,12 +32,62 @@ void CImageView::OnInitialUpdate() {
 }
 
 void CImageView::OnUpdate(CView*, LPARAM hint, void*) {
-    BeginWaitCursor();
-    OpenImageFile(hint ? reinterpret_cast<const char*>(hint) : "");
+    LoadImageFile(hint ? reinterpret_cast<const char*>(hint) : "");
+}
+
+void CImageView::LoadImageFile(const char* path) {
+    const std::string file = path ? path : "";
+    const int type = ImageTypeFromPath(file);
+    if (type == IMAGE_NONE) {
+        // Nothing to read: older reads are dropped and the pane empties now.
+        m_loader->CancelAll();
+        EndLoadWait();
+        ShowPicture(nullptr);
+        return;
+    }
+    if (m_loader->Show(file, type)) {
+        TakeLoadedPicture();  // read ahead: shown at once
+        return;
+    }
+    if (!m_bLoadWait) {
+        BeginWaitCursor();
+        m_bLoadWait = true;
+    }
+}
+
+void CImageView::ReadAhead(const std::string& path) { m_loader->ReadAhead(path, ImageTypeFromPath(path)); }
+
+BOOL CImageView::IsLoading() const { return m_loader->IsPending(); }
+
+BOOL CImageView::HasReadAhead(const std::string& path) const { return m_loader->HasReadAhead(path); }
+
+void CImageView::TakeLoadedPicture() {
+    CImage* picture = nullptr;
+    if (!m_loader->TakeResult(picture)) return;  // superseded meanwhile, or taken already
+    EndLoadWait();
+    ShowPicture(picture);
+}
+
+void CImageView::EndLoadWait() {
+    if (!m_bLoadWait) return;
+    m_bLoadWait = false;
     EndWaitCursor();
 }
 
+void CImageView::ShowPicture(CImage* picture) {
+    delete m_pImage;
+    m_pImage = nullptr;
+    // A picture with a size but no pixel block (too large for memory) is a failed read.
+    if (picture && picture->GetWidth() > 0 && picture->GetHeight() > 0 && picture->HasPixels())
+        m_pImage = picture;
+    else
+        delete picture;
+    InvalidateRect(nullptr, TRUE);
+}
+
 BOOL CImageView::OpenImageFile(const char* path) {
+    m_loader->CancelAll();
+    EndLoadWait();
     // Every call drops the picture first, so whatever comes next, the old one is gone.
     delete m_pImage;
     m_pImage = nullptr;
@@ -55,6 +117,7 @@ void CImageView::OnDraw(CDC* paintDC) {
     const int cw = client.right - client.left;
     const int ch = client.bottom - client.top;
 
+    m_rcPicture = RECT{0, 0, 0, 0};
     if (!m_pImage) {
         CBrush white(RGB(255, 255, 255));
         CBrush* previous = paintDC->SelectObject(&white);
@@ -80,7 +143,14 @@ void CImageView::OnDraw(CDC* paintDC) {
         m_pImage->StretchDraw(dc, place.origin.x, place.origin.y, place.drawn.cx, place.drawn.cy, 0, 0, -1, -1);
     else
         m_pImage->Draw(dc, place.origin.x, place.origin.y, -1, -1, 0, 0);
+    m_rcPicture = RECT{place.origin.x, place.origin.y, place.origin.x + place.drawn.cx, place.origin.y + place.drawn.cy};
     ReleaseDC(dc);
+}
+
+BOOL CImageView::GetContentRect(RECT* rect) const {
+    if (m_rcPicture.right <= m_rcPicture.left || m_rcPicture.bottom <= m_rcPicture.top) return FALSE;
+    if (rect) *rect = m_rcPicture;
+    return TRUE;
 }
 
 void CImageView::OnMouseMove(UINT, POINT point) {

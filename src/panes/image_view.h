@@ -3,15 +3,20 @@
 // pixel under the pointer in the first pane of the status bar.
 //
 // It never looks for files itself: every path another pane broadcasts through the document
-// reaches OpenImageFile, and anything that is not a readable picture leaves the pane empty.
+// is read by the picture loader on its worker thread, and anything that is not a readable
+// picture leaves the pane empty. While a read is pending the wait cursor shows and the
+// previous picture stays; the pane takes the new picture (or empties) in one step when the
+// read ends. A newer path supersedes an older one still being read.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "platform/framework/scroll_view.h"
 
 class CImage;
 class CPaneHost;
+class CImageLoader;
 
 class CImageView : public CScrollView {
 public:
@@ -23,10 +28,23 @@ public:
     void OnUpdate(CView* sender, LPARAM hint, void* hintObject) override;
     void OnDraw(CDC* dc) override;
     void OnMouseMove(UINT flags, POINT point) override;
+    // Where the last paint put the picture (the whole client area while stretched).
+    BOOL GetContentRect(RECT* rect) const override;
 
     // Drops the picture held so far, then reads `path` when its extension names a picture
-    // type. TRUE when a picture is now shown, FALSE when the pane is now empty.
+    // type, here and now (any pending read is dropped). TRUE when a picture is now shown,
+    // FALSE when the pane is now empty.
     BOOL OpenImageFile(const char* path);
+    // Hands `path` to the loader: the picture replaces the shown one once it has been read.
+    // A path that names no picture type empties the pane at once.
+    void LoadImageFile(const char* path);
+    // Reads `path` ahead (the slide show's next slide), so that its broadcast shows it at once;
+    // a path that names no picture type drops what was read ahead.
+    void ReadAhead(const std::string& path);
+    // Whether a picture is still being read for the pane.
+    BOOL IsLoading() const;
+    // Whether the picture of `path` has been read ahead and waits for its broadcast.
+    BOOL HasReadAhead(const std::string& path) const;
     // Repaints the whole pane (after the stretch toggle or the options changed).
     void Refresh();
 
@@ -46,8 +64,17 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // Takes the finished read of the loader, if there is one (on the user-interface thread).
+    void TakeLoadedPicture();
+    // Replaces the shown picture with `picture` (owned from now; null or unreadable: empty).
+    void ShowPicture(CImage* picture);
+    void EndLoadWait();
+
     CPaneHost* m_pHost = nullptr;
     CImage* m_pImage = nullptr;
+    std::unique_ptr<CImageLoader> m_loader;
+    bool m_bLoadWait = false;  // the wait cursor is on for a pending read
+    RECT m_rcPicture = {0, 0, 0, 0};  // where the last paint put the picture; empty for none
     int m_nOffsetX = 0;
     int m_nOffsetY = 0;
 };

@@ -144,16 +144,27 @@ void CMainFrame::OnSlideShow() {
             return;
         }
         if (files) files->StartSlideShow();
+        ReadNextSlideAhead();
     } else {
         if (files) files->StopSlideShow();
         KillTimer(ID_SLIDE_TIMER);
+        ReadNextSlideAhead();
     }
+}
+
+void CMainFrame::ReadNextSlideAhead() {
+    CImageView* image = GetImagePane();
+    CFileView* files = GetFilePane();
+    if (!image) return;
+    // Without a running show nothing is read ahead, and what was is dropped.
+    image->ReadAhead(m_bSlideShow && files ? files->GetNextSlidePath() : std::string());
 }
 
 void CMainFrame::OnUpdateSlideShow(CCmdUI* ui) { ui->SetCheck(m_bSlideShow); }
 
 void CMainFrame::OnTimer(UINT id) {
     if (CFileView* files = GetFilePane()) files->NextSlide();
+    ReadNextSlideAhead();
     CFrameWnd::OnTimer(id);
 }
 
@@ -164,6 +175,7 @@ void CMainFrame::StepFile(FileStep step) {
 void CMainFrame::CancelSlideShow() {
     KillTimer(ID_SLIDE_TIMER);
     m_bSlideShow = 0;
+    ReadNextSlideAhead();
     UpdateCommandUI();
 }
 

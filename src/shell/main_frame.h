@@ -93,6 +93,8 @@ protected:
     void OnUpdateStretch(CCmdUI* ui);
     void OnSlideShow();
     void OnUpdateSlideShow(CCmdUI* ui);
+    // While the show runs, has the image pane read the next slide during the interval.
+    void ReadNextSlideAhead();
 
     CStatusBar m_wndStatusBar;
     CToolBar m_wndToolBar;

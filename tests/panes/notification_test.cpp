@@ -13,6 +13,7 @@ namespace {
 using Names = std::vector<std::string>;
 
 int ShownWidth(Browser& browser) {
+    WaitForPictures();
     CImage* image = browser.image()->GetImage();
     return image ? image->GetWidth() : 0;
 }

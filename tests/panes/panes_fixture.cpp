@@ -2,9 +2,11 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHeaderView>
 #include <QSplitter>
+#include <QThread>
 #include <QTest>
 #include <QTreeView>
 #include <QListView>
@@ -165,7 +167,23 @@ int Browser::CheckState(UINT id, CView* active) {
 QString Browser::StatusText() const { return frame_->GetStatusBar()->GetPaneText(0); }
 
 void Browser::Settle() const {
+    WaitForPictures();
     for (int i = 0; i < 3; ++i) QApplication::processEvents();
+}
+
+bool WaitForPictures() {
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+        bool loading = false;
+        for (QWidget* widget : QApplication::allWidgets()) {
+            if (auto* pane = dynamic_cast<CImageView*>(widget); pane && pane->IsLoading()) loading = true;
+        }
+        if (!loading) return true;
+        if (clock.elapsed() > 60000) return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(1);
+    }
 }
 
 // ---- permission checks for root ----
@@ -227,6 +245,7 @@ void ClickList(CFileView* list, QPoint point) {
     const QPoint at = viewport->mapFrom(&control, point);
     QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, at);
     QApplication::processEvents();
+    WaitForPictures();
 }
 
 QPoint ItemCentre(CFileView* list, int index) { return list->GetListCtrl().GetItemRect(index).center(); }

@@ -99,7 +99,8 @@ public:
     int CheckState(UINT id, CView* active);
     // The text of the status bar's message pane.
     QString StatusText() const;
-    // Lets queued events (layout, paints, deferred list publishing) run.
+    // Lets queued events (layout, paints, deferred list publishing) run, and waits for the
+    // pictures being read (WaitForPictures).
     void Settle() const;
 
     const std::string& configHome() const { return config_.path(); }
@@ -133,6 +134,10 @@ private:
     bool active_ = false;
     bool dropped_ = false;
 };
+
+// Lets events run until every image pane has taken the picture it was asked for (pictures are
+// read on the loader's worker); at most 60 seconds. False when a read was still pending then.
+bool WaitForPictures();
 
 // The names the file list shows, in its current order.
 std::vector<std::string> ListedNames(CFileView* list);

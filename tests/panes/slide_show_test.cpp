@@ -29,6 +29,7 @@ protected:
     }
     void Tick() { browser->frame()->OnTimer(1); }
     int ShownWidth() const {
+        WaitForPictures();
         CImage* image = browser->image()->GetImage();
         return image ? image->GetWidth() : 0;
     }

@@ -1,5 +1,6 @@
 #include "platform/framework/scroll_view.h"
 
+#include <QPainter>
 #include <QResizeEvent>
 #include <QWheelEvent>
 #include <algorithm>
@@ -95,6 +96,14 @@ void CScrollView::UpdateBars() {
         OnSize(0, client.right, client.bottom);
     }
     Invalidate(TRUE);
+}
+
+void CScrollView::paintEvent(QPaintEvent* event) {
+    CView::paintEvent(event);
+    if (m_horizontal.isHidden() || m_vertical.isHidden()) return;
+    QPainter painter(this);
+    painter.fillRect(QRect(m_vertical.x(), m_horizontal.y(), m_vertical.width(), m_horizontal.height()),
+                     palette().color(QPalette::Window));
 }
 
 bool CScrollView::event(QEvent* event) {

@@ -34,6 +34,9 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    // Paints the client area, then the corner between the two scroll bars, which belongs to
+    // neither bar and would otherwise keep whatever was drawn there before they showed.
+    void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
 

@@ -3,10 +3,10 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QResizeEvent>
-#include <QStyle>
-#include <QStyleOptionFocusRect>
+#include <QRegion>
 #include <cmath>
 
+#include "platform/framework/focus_frame.h"
 #include "platform/framework/frame.h"
 #include "platform/kernel/memory.h"
 
@@ -154,15 +154,25 @@ void CView::PaintClientArea() {
     QPainter painter(this);
     painter.drawImage(0, 0, m_surface);
     if (hasFocus()) {
-        // The pane that takes the keys says so, as every other control does (Qt repaints a
-        // widget whenever it gains or loses the focus). The style's own cue: over a picture
-        // it shows once the keys moved the focus, so a click leaves the picture's edge alone.
-        QStyleOptionFocusRect focus;
-        focus.initFrom(this);
-        focus.rect = rect();
-        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
+        // The pane that takes the keys says so with the focus frame the other panes show (Qt
+        // repaints a widget whenever it gains or loses the focus). A cue never changes the
+        // document's pixels: the frame is a line, not a tint, and it leaves the content out.
+        RECT content;
+        QRegion frameArea(rect());
+        if (GetContentRect(&content)) {
+            const qreal ratio = ClientPixelRatio();
+            const int left = static_cast<int>(std::floor(content.left / ratio));
+            const int top = static_cast<int>(std::floor(content.top / ratio));
+            const int right = static_cast<int>(std::ceil(content.right / ratio));
+            const int bottom = static_cast<int>(std::ceil(content.bottom / ratio));
+            frameArea -= QRegion(left, top, right - left, bottom - top);
+        }
+        painter.setClipRegion(frameArea);
+        DrawFocusFrame(painter, rect(), palette());
     }
 }
+
+BOOL CView::GetContentRect(RECT*) const { return FALSE; }
 
 void CView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);

@@ -74,6 +74,9 @@ public:
     // pixels instead and answers the screen's device pixel ratio (2 on a doubled screen), so
     // its drawing surface, client area and pointer positions are all in device pixels.
     virtual qreal ClientPixelRatio() const { return 1.0; }
+    // The part of the client area that shows the document's own pixels (a picture), which no
+    // cue of the view may cover; FALSE when there is none. The focus frame leaves it alone.
+    virtual BOOL GetContentRect(RECT* rect) const;
     void Invalidate(BOOL erase = TRUE);
     void InvalidateRect(const RECT* rect, BOOL erase = TRUE);  // null: the whole client area
     void UpdateWindow();  // paints pending invalid areas now
