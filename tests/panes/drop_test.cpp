@@ -51,7 +51,10 @@ protected:
         return taken;
     }
 
-    int ShownWidth() const { return browser->image()->GetImage() ? browser->image()->GetImage()->GetWidth() : 0; }
+    int ShownWidth() const {
+        WaitForPictures();
+        return browser->image()->GetImage() ? browser->image()->GetImage()->GetWidth() : 0;
+    }
 
     TempFolder listed;
     TempFolder other;

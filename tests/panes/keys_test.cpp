@@ -38,7 +38,10 @@ protected:
 
     int Selected() const { return browser->list()->GetListCtrl().GetSelectedItem(); }
     // The width of the picture the image pane shows, or 0 when it is empty.
-    int ShownWidth() const { return browser->image()->GetImage() ? browser->image()->GetImage()->GetWidth() : 0; }
+    int ShownWidth() const {
+        WaitForPictures();
+        return browser->image()->GetImage() ? browser->image()->GetImage()->GetWidth() : 0;
+    }
 
     TempFolder folder;
     std::map<std::string, int> widthOf;
