@@ -21,7 +21,7 @@ ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
 # only their targets built. Thread tests of other parts (the picture loader's) join by adding
 # their target to this list and LABELS threads to their quill_test in tests/.
 tsan_build=build-tsan
-tsan_targets=(test_reader_threads)
+tsan_targets=(test_reader_threads test_cancel test_loader)
 cmake -S . -B "$tsan_build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILL_TSAN=ON -DQUILL_TESTS=ON >/dev/null
 cmake --build "$tsan_build" -j "$(nproc)" --target "${tsan_targets[@]}"
 ctest --test-dir "$tsan_build" -L threads --output-on-failure -j "$(nproc)"
