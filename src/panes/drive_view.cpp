@@ -62,6 +62,8 @@ void CDriveView::OnSize(UINT, int cx, int cy) { m_tree.setGeometry(0, 0, cx, cy)
 void CDriveView::OnInitialUpdate() {
     CView::OnInitialUpdate();
     CWaitCursor wait;
+    // A new or opened document brings the initial update again: the tree is built afresh.
+    m_tree.DeleteItem(TVI_ROOT);
     CacheDriveOptions();
     AddDriveRoots();
     if (m_pHint) m_pHint->Update();

@@ -3,10 +3,12 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
+#include <QTest>
 #include <QTimer>
 #include <QTemporaryDir>
 #include <sys/stat.h>
 
+#include "panes/drive_view.h"
 #include "panes/image_view.h"
 #include "shell_fixture.h"
 
@@ -84,6 +86,42 @@ TEST_F(StartTest, NewAndOpenKeepTheTitleAndReadNothing) {
     EXPECT_EQ(m_app->m_pMainWnd, m_frame);
     EXPECT_EQ(m_frame->windowTitle(), "Quillane32");
     EXPECT_TRUE(s_messages.empty());
+}
+
+std::vector<std::string> RootTexts(CTreeCtrl& tree) {
+    std::vector<std::string> texts;
+    for (HTREEITEM item = tree.GetRootItem(); item; item = tree.GetNextSiblingItem(item))
+        texts.push_back(tree.GetItemText(item));
+    return texts;
+}
+
+TEST_F(StartTest, NewAndOpenRebuildTheTreeWithoutDuplicatingIt) {
+    WriteSettings({{"Local", "1"}, {"Network", "1"}, {"Removable", "1"}, {"Floppy", "1"}});
+    QTemporaryDir folder;
+    const QString path = folder.filePath("chosen.txt");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    ASSERT_NE(Start(), nullptr);
+    CTreeCtrl& tree = m_frame->GetDrivePane()->GetTreeCtrl();
+    const std::vector<std::string> roots = RootTexts(tree);
+    ASSERT_FALSE(roots.empty());  // "/" at least
+    // An opened root is closed again by the rebuild.
+    ASSERT_TRUE(tree.Expand(tree.GetRootItem(), TVE_EXPAND));
+
+    EXPECT_TRUE(m_frame->ExecuteCommand(ID_FILE_NEW));
+    EXPECT_EQ(RootTexts(tree), roots);
+    QTest::keySequence(m_frame, QKeySequence("Ctrl+N"));
+    EXPECT_EQ(RootTexts(tree), roots);
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialog->selectFile(path);
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    EXPECT_TRUE(m_frame->ExecuteCommand(ID_FILE_OPEN));
+    EXPECT_EQ(RootTexts(tree), roots);
+    EXPECT_FALSE(tree.IsExpanded(tree.GetRootItem()));
 }
 
 TEST_F(StartTest, OptionsBeforeTheFileAreSkipped) {
