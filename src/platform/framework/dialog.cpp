@@ -1,5 +1,10 @@
 #include "platform/framework/dialog.h"
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include <QAbstractButton>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QGroupBox>
@@ -89,9 +94,42 @@ BOOL CDialog::CreateControls() {
     return TRUE;
 }
 
+void CDialog::KeepTextsWhole() {
+    const QRect margin = MapDialogRect(0, 0, 7, 7);
+    std::vector<std::pair<QGroupBox*, QRect>> boxes;
+    for (QGroupBox* box : findChildren<QGroupBox*>(Qt::FindDirectChildrenOnly)) boxes.emplace_back(box, box->geometry());
+    QRect used;
+    for (QWidget* widget : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (widget->isWindow() || qobject_cast<QGroupBox*>(widget)) continue;
+        const QRect before = widget->geometry();
+        auto* label = qobject_cast<QLabel*>(widget);
+        const bool hasText = label ? !label->text().isEmpty() : qobject_cast<QAbstractButton*>(widget) != nullptr;
+        if (hasText) {
+            QSize needed = widget->sizeHint();
+            if (label && label->wordWrap()) needed = QSize(before.width(), label->heightForWidth(before.width()));
+            widget->resize(std::max(before.width(), needed.width()), std::max(before.height(), needed.height()));
+        }
+        const QRect after = widget->geometry();
+        used |= after;
+        // A frame keeps its margin around the controls it held.
+        for (auto& [box, original] : boxes) {
+            if (!original.contains(before.topLeft())) continue;
+            QRect grown = box->geometry();
+            grown.setRight(std::max(grown.right(), after.right() + margin.width()));
+            grown.setBottom(std::max(grown.bottom(), after.bottom() + margin.height()));
+            box->setGeometry(grown);
+        }
+    }
+    for (const auto& entry : boxes) used |= entry.first->geometry();
+    const QSize whole(std::max(width(), used.right() + 1 + margin.width()),
+                      std::max(height(), used.bottom() + 1 + margin.height()));
+    if (whole != size()) setFixedSize(whole);
+}
+
 int CDialog::DoModal() {
     if (!CreateControls()) return -1;
     if (!OnInitDialog()) return IDCANCEL;
+    KeepTextsWhole();
     const int result = exec();
     return result == IDOK ? IDOK : IDCANCEL;
 }

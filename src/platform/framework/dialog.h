@@ -32,6 +32,10 @@ public:
     // Builds the controls from the template now (DoModal does it when needed). FALSE when
     // the template is missing.
     BOOL CreateControls();
+    // Where this font needs more room than the template gives, a text or a button grows to
+    // the right or down, in place, and the frame around it and the dialog grow with it, so
+    // that every text shows whole. DoModal does it once the dialog holds its texts.
+    void KeepTextsWhole();
     UINT GetTemplateId() const { return m_nTemplateId; }
     // A control's place in pixels from its place in dialog units.
     QRect MapDialogRect(int x, int y, int width, int height) const;

@@ -23,6 +23,9 @@ void KeepTextsWhole(QWidget* page) {
         for (const QString& word : label->text().split(QLatin1Char(' ')))
             longestWord = std::max(longestWord, label->fontMetrics().horizontalAdvance(word) + 1);
         if (longestWord > label->width()) label->resize(longestWord, label->height());
+        // And down, where the wrapped lines need more height than the template gives.
+        const int lines = label->heightForWidth(label->width());
+        if (lines > label->height()) label->resize(label->width(), lines);
     }
     for (QAbstractButton* button : page->findChildren<QAbstractButton*>()) {
         const int needed = button->sizeHint().width();
