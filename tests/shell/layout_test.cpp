@@ -1,5 +1,7 @@
 // The panes' places: the image pane 600 pixels wide on the left, the tree 225 pixels high
 // above the file list on the right, the nested splitter two pixels beyond the container.
+#include <QImage>
+#include <QPixmap>
 #include <QSplitter>
 #include <QTest>
 
@@ -43,7 +45,8 @@ TEST_F(LayoutTest, NewWindowHasItsPanesAtTheirInitialSizes) {
     ASSERT_NE(tree, nullptr);
     ASSERT_NE(files, nullptr);
     EXPECT_EQ(tree->height(), 225);
-    EXPECT_EQ(files->height(), nested->height() - 225 - nested->handleWidth());
+    // The splitter's two-pixel border lies outside the container; the panes fill it exactly.
+    EXPECT_EQ(files->height(), nested->height() - 4 - 225 - nested->handleWidth());
     ExpectNestedSplitterBeyondContainer(container);
 
     // All four panes are attached to the one document.
@@ -62,6 +65,31 @@ TEST_F(LayoutTest, ResizingGivesTheChangeToTheLastPaneAndKeepsTheBorderRule) {
         EXPECT_EQ(m_frame->GetImagePane()->width(), 600) << size.width();
         EXPECT_EQ(m_frame->GetDrivePane()->height(), 225) << size.height();
         ExpectNestedSplitterBeyondContainer(m_frame->GetContainerPane());
+    }
+}
+
+// Nothing of the tree or the list is hidden: each lies inside the container, the two cover it
+// from edge to edge, and the container shows every pixel of each as the pane draws itself.
+TEST_F(LayoutTest, TreeAndListAreNeverClipped) {
+    WriteSettings({{"Status", "1"}, {"Top", "0"}, {"Left", "0"}, {"Bottom", "500"}, {"Right", "760"}});
+    ASSERT_NE(Start(), nullptr);
+    CQuillane32View* container = m_frame->GetContainerPane();
+    for (QSize size : {QSize(790, 580), QSize(700, 450)}) {
+        m_frame->resize(size);
+        Settle();
+        const QRect tree(m_frame->GetDrivePane()->mapTo(container, QPoint(0, 0)), m_frame->GetDrivePane()->size());
+        const QRect files(m_frame->GetFilePane()->mapTo(container, QPoint(0, 0)), m_frame->GetFilePane()->size());
+        EXPECT_EQ(tree.topLeft(), QPoint(0, 0)) << size.width();
+        EXPECT_EQ(tree.width(), container->width()) << size.width();
+        EXPECT_EQ(files.bottomRight(), container->rect().bottomRight()) << size.width();
+        const QImage whole = container->grab().toImage();
+        for (const auto& [pane, place] : {std::pair<QWidget*, QRect>{m_frame->GetDrivePane(), tree},
+                                          std::pair<QWidget*, QRect>{m_frame->GetFilePane(), files}}) {
+            const QImage own = pane->grab().toImage();
+            const qreal ratio = whole.devicePixelRatio();
+            const QRect scaled(place.topLeft() * ratio, own.size());
+            EXPECT_EQ(whole.copy(scaled), own) << pane->metaObject()->className() << " " << size.width();
+        }
     }
 }
 

@@ -6,6 +6,7 @@
 
 namespace {
 int g_createViewsBeforeFailure = -1;
+constexpr int kOuterBorder = 2;
 }
 
 void CSplitterWnd::FailCreateViewAfter(int n) { g_createViewsBeforeFailure = n; }
@@ -28,6 +29,9 @@ BOOL CSplitterWnd::CreateStatic(QWidget* parent, int rows, int cols, DWORD style
         mainWindow->setCentralWidget(this);
     } else {
         setParent(parent);
+        // Inside a view the splitter has the two-pixel outer border of the platform's, which
+        // the panes sit within; the view may place that border beyond its own edges.
+        setContentsMargins(kOuterBorder, kOuterBorder, kOuterBorder, kOuterBorder);
     }
     if (style & WS_VISIBLE) show();
     return TRUE;
@@ -77,7 +81,7 @@ void CSplitterWnd::MoveWindow(int x, int y, int width, int height, BOOL repaint)
 
 void CSplitterWnd::ApplyInitialSizes() {
     if (m_bSizesApplied || count() == 0) return;
-    const int extent = orientation() == Qt::Horizontal ? width() : height();
+    const int extent = orientation() == Qt::Horizontal ? contentsRect().width() : contentsRect().height();
     if (extent <= 0) return;
     QList<int> sizes;
     int used = 0;
