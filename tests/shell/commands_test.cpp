@@ -1,6 +1,14 @@
 // Menu, toolbar, keys and the route of commands: which commands are available with each pane
 // active, the check marks of the toggles, the bars, and F6 between the panes of a splitter.
+#include <QAbstractItemView>
+#include <QTreeView>
 #include <QAction>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QFile>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QTemporaryDir>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPaintEvent>
@@ -191,6 +199,113 @@ TEST_F(CommandsTest, AvailabilityFollowsTheActivePane) {
     }
 }
 
+// Counts the presses of keys other than modifiers that a widget receives.
+struct KeyCounter : QObject {
+    explicit KeyCounter(QWidget* widget) : target(widget) { widget->installEventFilter(this); }
+    ~KeyCounter() override {
+        if (target) target->removeEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress) return false;
+        // The modifiers are pressed on their own first; they are no edit key.
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key != Qt::Key_Control && key != Qt::Key_Shift && key != Qt::Key_Alt && key != Qt::Key_Meta) ++presses;
+        return false;
+    }
+    QPointer<QWidget> target;
+    int presses = 0;
+};
+
+// The edit keys are used up wherever the focus is in the window, and do nothing: no pane sees
+// them, the clipboard keeps what it held, the list keeps its item and the tree its selection.
+TEST_F(CommandsTest, EditKeysDoNothingInAnyPane) {
+    QTemporaryDir folder;
+    QFile picture(folder.filePath("picture.bmp"));
+    ASSERT_TRUE(picture.open(QIODevice::WriteOnly));
+    picture.close();
+    WriteSettings({{"TypeBMP", "1"}, {"Local", "1"}});
+    m_frame->LoadOptions();
+    CDriveView* tree = m_frame->GetDrivePane();
+    CFileView* files = m_frame->GetFilePane();
+    const std::string path = folder.path().toStdString();
+    CTreeCtrl& folders = tree->GetTreeCtrl();
+    folders.SelectItem(folders.GetRootItem());
+    const HTREEITEM selected = folders.GetSelectedItem();
+    ASSERT_NE(selected, nullptr);
+    tree->GetDocument()->UpdateAllViews(tree, reinterpret_cast<LPARAM>(path.c_str()), nullptr);
+    CListCtrl& list = files->GetListCtrl();
+    ASSERT_EQ(list.GetItemCount(), 1);
+    // The item clicked, so that it is the list's current item.
+    QAbstractItemView* items = list.ActiveView();
+    QTest::mouseClick(items->viewport(), Qt::LeftButton, {}, items->viewport()->mapFrom(&list, list.GetItemRect(0).center()));
+    Settle();
+    ASSERT_TRUE(items->currentIndex().isValid());
+
+    QWidget* targets[] = {m_frame->GetImagePane(), folders.View(), items};
+    const char* keys[] = {"Ctrl+C", "Ctrl+X", "Ctrl+V", "Ctrl+Ins", "Shift+Ins", "Shift+Del"};
+    for (QWidget* target : targets) {
+        target->setFocus(Qt::MouseFocusReason);
+        Settle();
+        ASSERT_EQ(QApplication::focusWidget(), target);
+        for (const char* key : keys) {
+            QApplication::clipboard()->setText(QStringLiteral("untouched"));
+            KeyCounter seen(target);
+            QTest::keySequence(target, QKeySequence(QString::fromLatin1(key)));
+            Settle();
+            EXPECT_EQ(seen.presses, 0) << key << " reached " << target->metaObject()->className();
+            EXPECT_EQ(QApplication::clipboard()->text(), "untouched") << key;
+            EXPECT_EQ(list.GetItemCount(), 1) << key;
+            EXPECT_EQ(folders.GetSelectedItem(), selected) << key;
+        }
+    }
+}
+
+// A right click on the toolbar or the menu bar opens no menu.
+TEST_F(CommandsTest, RightClickOnTheBarsOpensNoMenu) {
+    for (QWidget* bar : {static_cast<QWidget*>(ToolBar()), static_cast<QWidget*>(m_frame->menuBar())}) {
+        const QPoint inside(bar->width() - 3, bar->height() / 2);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, inside, bar->mapToGlobal(inside));
+        QApplication::sendEvent(bar, &event);
+        QTest::mouseClick(bar, Qt::RightButton, {}, inside);
+        Settle();
+        QWidget* popup = QApplication::activePopupWidget();
+        EXPECT_EQ(popup, nullptr) << bar->metaObject()->className();
+        if (popup) popup->close();
+    }
+}
+
+// Without anything asking for it, each button shows at once what the route says of its command
+// (and so what the menu shows): after every click into a pane and every command.
+TEST_F(CommandsTest, ButtonsFollowTheRouteAtAllTimes) {
+    WriteSettings({{"FileView", "1"}});
+    m_frame->LoadOptions();
+    m_frame->GetFilePane()->ApplyDefaultFormat();
+    auto expectButtonsAsRouted = [this](const char* step) {
+        for (UINT id : {ID_VIEW_REPORTVIEW, ID_VIEW_LISTVIEW, ID_IMAGE_STRETCH, ID_IMAGE_SLIDESHOW, ID_APP_ABOUT}) {
+            CCmdUI state(id);
+            m_frame->QueryCommand(&state);
+            QToolButton* button = Button(id);
+            ASSERT_NE(button, nullptr) << id;
+            EXPECT_EQ(button->isEnabled(), state.m_bEnabled != FALSE) << step << " " << id;
+            EXPECT_EQ(button->isChecked(), state.m_nCheck == 1) << step << " " << id;
+        }
+    };
+    const std::pair<const char*, std::function<void()>> steps[] = {
+        {"list", [this] { ClickInto(m_frame->GetFilePane()); }},
+        {"tree", [this] { ClickInto(m_frame->GetDrivePane()); }},
+        {"list again", [this] { ClickInto(m_frame->GetFilePane()); }},
+        {"report view", [this] { Button(ID_VIEW_REPORTVIEW)->click(); }},
+        {"image", [this] { ClickInto(m_frame->GetImagePane()); }},
+        {"stretch", [this] { Button(ID_IMAGE_STRETCH)->click(); }},
+        {"F6", [this] { QTest::keySequence(m_frame, QKeySequence("F6")); }},
+    };
+    for (const auto& [step, act] : steps) {
+        act();
+        Settle();
+        expectButtonsAsRouted(step);
+    }
+}
+
 TEST_F(CommandsTest, AcceleratorKeysAreBoundToTheirCommands) {
     const std::pair<const char*, UINT> keys[] = {
         {"Ctrl+N", ID_FILE_NEW},       {"Ctrl+O", ID_FILE_OPEN},      {"Ctrl+S", ID_FILE_SAVE},
@@ -200,7 +315,7 @@ TEST_F(CommandsTest, AcceleratorKeysAreBoundToTheirCommands) {
         {"F6", ID_NEXT_PANE},          {"Shift+F6", ID_PREV_PANE},
     };
     for (const auto& [key, id] : keys) {
-        QAction* action = Action(id);
+        QAction* action = m_frame->FindAcceleratorAction(id);
         ASSERT_NE(action, nullptr) << key;
         EXPECT_TRUE(action->shortcuts().contains(QKeySequence(key))) << key;
     }

@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QTimer>
 #include <QTimerEvent>
 #include <algorithm>
 #include <climits>
@@ -62,7 +63,29 @@ CFrameWnd::CFrameWnd() {
     if (qApp) {
         QObject::connect(qApp, &QApplication::focusChanged, this,
                          [this](QWidget*, QWidget* now) { OnFocusChanged(now); });
+        qApp->installEventFilter(this);
     }
+}
+
+bool CFrameWnd::eventFilter(QObject* watched, QEvent* event) {
+    // Once the user's input has been handled, the menu items and buttons are brought up to
+    // date, as the platform does when its message queue runs empty.
+    switch (event->type()) {
+    case QEvent::MouseButtonRelease:
+    case QEvent::KeyRelease:
+    case QEvent::FocusIn:
+        if (!m_bIdleUpdatePending) {
+            m_bIdleUpdatePending = true;
+            QTimer::singleShot(0, this, [this] {
+                m_bIdleUpdatePending = false;
+                UpdateCommandUI();
+            });
+        }
+        break;
+    default:
+        break;
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 CFrameWnd::~CFrameWnd() {
@@ -216,6 +239,8 @@ void CFrameWnd::UpdateCommandUI() {
         if (ui.m_nCheck >= 0) {
             action->setCheckable(true);
             action->setChecked(ui.m_nCheck == 1);
+        } else if (action->isCheckable()) {
+            action->setChecked(false);  // a command that nobody checks now shows no check
         }
     }
 }
@@ -281,12 +306,30 @@ void CFrameWnd::LoadAccelerators(UINT resourceId) {
     std::vector<AcceleratorResourceEntry> entries;
     if (!LoadAcceleratorResource(resourceId, entries)) return;
     for (const AcceleratorResourceEntry& entry : entries) {
-        QAction* action = GetCommandAction(entry.id);
-        QList<QKeySequence> keys = action->shortcuts();
-        keys.append(QKeySequence(entry.key, QKeySequence::PortableText));
-        action->setShortcuts(keys);
+        // The keys live on an action of their own that stays enabled: a key whose command is
+        // disabled now is still used up and does nothing, so no pane acts on it by itself (a
+        // list would copy its item's name on Ctrl+C).
+        GetCommandAction(entry.id);  // the command's state, kept as for any other
+        QAction*& keys = m_accelerators[entry.id];
+        if (!keys) {
+            keys = new QAction(this);
+            keys->setShortcutContext(Qt::WindowShortcut);
+            addAction(keys);
+            const UINT id = entry.id;
+            QObject::connect(keys, &QAction::triggered, this, [this, id] { ExecuteCommand(id); });
+        }
+        QList<QKeySequence> sequences = keys->shortcuts();
+        sequences.append(QKeySequence(entry.key, QKeySequence::PortableText));
+        keys->setShortcuts(sequences);
     }
 }
+
+QAction* CFrameWnd::FindAcceleratorAction(UINT id) const {
+    auto found = m_accelerators.find(id);
+    return found == m_accelerators.end() ? nullptr : found->second;
+}
+
+QMenu* CFrameWnd::createPopupMenu() { return nullptr; }
 
 void CFrameWnd::AddControlBar(UINT id, QWidget* bar) { m_controlBars[id] = bar; }
 

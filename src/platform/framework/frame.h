@@ -86,6 +86,8 @@ public:
     QAction* GetCommandAction(UINT id);
     // The action when there is one already, else null.
     QAction* FindCommandAction(UINT id) const;
+    // The action that carries the accelerator keys of a command, or null when it has none.
+    QAction* FindAcceleratorAction(UINT id) const;
 
     // Route: active view (and its document), this frame, the application.
     BOOL OnCmdMsg(UINT id, CCmdUI* ui) override;
@@ -112,6 +114,9 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
+    // The window offers no menu of its bars on a right click.
+    QMenu* createPopupMenu() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void BuildMenu(UINT resourceId);
@@ -124,6 +129,7 @@ private:
 
     QPointer<CView> m_pActiveView;
     std::map<UINT, QAction*> m_actions;
+    std::map<UINT, QAction*> m_accelerators;
     std::map<UINT, QWidget*> m_controlBars;
     std::map<UINT, int> m_timerIds;      // our id -> Qt timer id
     std::map<UINT, int> m_timerPeriods;  // our id -> period
@@ -133,4 +139,5 @@ private:
     BOOL m_bFailTimers = FALSE;
     BOOL m_bClosing = FALSE;
     bool m_bSettingActive = false;
+    bool m_bIdleUpdatePending = false;
 };
