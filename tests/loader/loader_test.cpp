@@ -5,7 +5,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -13,6 +12,7 @@
 
 #include "image/image_loader.h"
 #include "picture_files.h"
+#include "../support/process_memory.h"
 
 namespace {
 
@@ -28,19 +28,6 @@ bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit 
     return true;
 }
 
-// The process's mapped memory in MiB.
-long long MappedMiB() {
-    std::ifstream status("/proc/self/status");
-    std::string key;
-    while (status >> key) {
-        if (key == "VmSize:") {
-            long long kib = 0;
-            status >> kib;
-            return kib / 1024;
-        }
-    }
-    return -1;
-}
 
 // A loader whose results the test takes as the pane does: once told one is ready.
 class Loader {

@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "platform/kernel/memory.h"
+#include "../support/process_memory.h"
 
 namespace {
 
@@ -106,19 +106,6 @@ TEST(MemoryBlocks, FreedOnce) {
     }
 }
 
-// The process's mapped size in MiB.
-long long MappedMiB() {
-    std::ifstream status("/proc/self/status");
-    std::string key;
-    while (status >> key) {
-        if (key == "VmSize:") {
-            long long kib = 0;
-            status >> kib;
-            return kib / 1024;
-        }
-    }
-    return -1;
-}
 
 // Freed pages may be kept for the next picture of the same size, but not a huge picture's.
 TEST(MemoryBlocks, AHugeFreedBlockGoesBackToTheSystem) {

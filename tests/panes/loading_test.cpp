@@ -13,7 +13,6 @@
 #include <QScreen>
 #include <QThread>
 
-#include <fstream>
 
 #include "image/image.h"
 #include "panes/file_view.h"
@@ -22,23 +21,12 @@
 #include "picture_files.h"
 #include "shell/main_frame.h"
 #include "shell/resource.h"
+#include "../support/process_memory.h"
 
 namespace {
 
 using Names = std::vector<std::string>;
 
-long long MappedMiB() {
-    std::ifstream status("/proc/self/status");
-    std::string key;
-    while (status >> key) {
-        if (key == "VmSize:") {
-            long long kib = 0;
-            status >> kib;
-            return kib / 1024;
-        }
-    }
-    return -1;
-}
 
 // Lets events run until `done`, at most 60 seconds.
 bool RunUntil(const std::function<bool()>& done) {
