@@ -43,11 +43,15 @@ start_browser() {
 
 # Closes the browser through "E&xit" and checks that it ended normally.
 exit_browser() {
-  xdotool windowfocus --sync "$window" 2>/dev/null
-  xdotool key --window "$window" alt+x 2>/dev/null
-  for _ in $(seq 1 150); do
-    kill -0 "$app_pid" 2>/dev/null || break
-    sleep 0.2
+  # A key pressed while the window is still being set up can be lost (it has no input focus yet
+  # without a window manager), so the key is pressed again every three seconds, for up to 30.
+  for _ in $(seq 1 10); do
+    xdotool windowfocus --sync "$window" 2>/dev/null
+    xdotool key --window "$window" alt+x 2>/dev/null
+    for _ in $(seq 1 15); do
+      kill -0 "$app_pid" 2>/dev/null || break 2
+      sleep 0.2
+    done
   done
   kill -0 "$app_pid" 2>/dev/null && fail "Exit did not close the browser"
   wait "$app_pid" || fail "the browser ended with an error: $(tail -20 "$work/app.log")"
