@@ -11,6 +11,7 @@
 #include <QTreeView>
 #include <QListView>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -140,7 +141,12 @@ void Browser::WriteSettings(const Options& options) const {
     entry("Local", options.local);
     entry("Network", options.network);
     entry("Removable", options.removable);
-    WriteFile(folder + "/Quillane32.ini", text);
+    const std::string file = folder + "/Quillane32.ini";
+    WriteFile(file, text);
+    // QSettings sees a file changed from outside by its size and modification time only, and the
+    // options here often change one digit within the same clock tick: give every write its own time.
+    static int writes = 0;
+    std::filesystem::last_write_time(file, std::filesystem::file_time_type::clock::now() + std::chrono::seconds(++writes));
 }
 
 void Browser::ApplyOptions(const Options& options) {
