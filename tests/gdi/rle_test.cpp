@@ -77,6 +77,21 @@ const RleCase kCases[] = {
       7, 0xCD,            // C D C D ... cut after two pixels
       0, 1},
      {kKeep, kKeep, kKeep, kKeep, 12, 13}},
+    // Runs and literals longer than the decoder's short stores.
+    {"LongRunAndLiteral", BI_RLE8, 40, 1,
+     {20, 5,
+      0, 18, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 1, 2,
+      0, 1},
+     {5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+      0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 1, 2, kKeep, kKeep}},
+    {"Rle4LongRunsAndLiteral", BI_RLE4, 60, 1,
+     {21, 0x3C,                                                   // 3 C 3 C ... 3
+      0, 19, 0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF, 0x12, 0x30,  // nineteen nibbles
+      18, 0x77,                                                   // one value twice a byte
+      0, 1},
+     {3, 12, 3, 12, 3, 12, 3, 12, 3, 12, 3, 12, 3, 12, 3, 12, 3, 12, 3, 12, 3,
+      0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 1, 2, 3,
+      7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, kKeep, kKeep}},
 };
 
 std::vector<std::uint32_t> Expected(const RleCase& c) {
@@ -158,6 +173,30 @@ TEST(Rle, VeryWidePictureDrawsItsFirstColumns) {
     CMemoryDC far(2, 1, RGB(1, 2, 3));
     StretchDIBits(far.GetSafeHdc(), 0, 0, 2, 1, 101, 0, 2, 1, dib.Bits(), dib.Info(), DIB_RGB_COLORS, SRCCOPY);
     EXPECT_EQ(far.Pixels(), (std::vector<std::uint32_t>{Entry(kKeep), Entry(9)}));
+}
+
+TEST(Rle, WidePictureShrunkSamplesAcrossTheRow) {
+    // A million pixels wide, in runs of 250 of value (block % 15) + 1, except one block skipped
+    // by a delta; four surface columns sample it far apart from each other.
+    constexpr int kWidth = 1000000;
+    constexpr int kSkipped = 625000 / 250;
+    std::vector<BYTE> data;
+    for (int block = 0; block < kWidth / 250; ++block) {
+        if (block == kSkipped)
+            data.insert(data.end(), {0, 2, 250, 0});
+        else
+            data.insert(data.end(), {250, static_cast<BYTE>(block % 15 + 1)});
+    }
+    data.insert(data.end(), {0, 1});
+    BlockDib dib(kWidth, 1, 8, BI_RLE8, Table16(), data, 16);
+    CMemoryDC dc(4, 2, RGB(1, 2, 3));
+    StretchDIBits(dc.GetSafeHdc(), 0, 0, 4, 2, 0, 0, kWidth, 1, dib.Bits(), dib.Info(), DIB_RGB_COLORS, SRCCOPY);
+    // Columns 125000, 375000, 625000 and 875000.
+    const std::vector<std::uint32_t> row = {Entry(500 % 15 + 1), Entry(1500 % 15 + 1), Entry(kKeep),
+                                            Entry(3500 % 15 + 1)};
+    std::vector<std::uint32_t> expected = row;
+    expected.insert(expected.end(), row.begin(), row.end());
+    EXPECT_EQ(dc.Pixels(), expected);
 }
 
 }  // namespace

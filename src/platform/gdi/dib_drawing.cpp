@@ -219,27 +219,58 @@ void RenderRaw(const DibSource& source, const DrawPlan& plan, const Surface& sur
         RenderRows<false>(source, plan, surface, fetch, store);
 }
 
+// Draws a decoded RLE row, span by span, into the surface rows that show it: like an 8-bit
+// row, but columns outside the spans keep what the surface had.
+template <class Store>
+class RleRowPainter final : public RleRowSink {
+public:
+    RleRowPainter(const DrawPlan& plan, const Surface& surface, Store store)
+        : m_plan(plan), m_surface(surface), m_store(store) {}
+    // Surface rows (plan indices) [first, last) take the next decoded row.
+    void Rows(std::size_t first, std::size_t last) {
+        m_first = first;
+        m_last = last;
+    }
+    void Draw(const BYTE* values, long long low, const std::vector<RleSpan>& spans) override {
+        const int* xs = m_plan.sourceX.data();
+        for (std::size_t k = m_first; k < m_last; ++k) {
+            std::uint32_t* out = SurfaceRow(m_surface, m_plan.top + static_cast<long long>(k), m_plan.left);
+            for (const RleSpan& span : spans) {
+                if (m_plan.contiguous) {
+                    const BYTE* line = values + (xs[span.begin] - low);
+                    std::uint32_t* to = out + span.begin;
+                    const std::size_t n = span.end - span.begin;
+                    for (std::size_t i = 0; i < n; ++i) m_store(to[i], line[i]);
+                } else {
+                    for (std::size_t i = span.begin; i < span.end; ++i) m_store(out[i], values[xs[i] - low]);
+                }
+            }
+        }
+    }
+
+private:
+    const DrawPlan& m_plan;
+    const Surface& m_surface;
+    Store m_store;
+    std::size_t m_first = 0;
+    std::size_t m_last = 0;
+};
+
 // RLE rows come bottom row first; the plan's rows go top down, so walk it from the bottom.
-// Each row is decoded once into a row of indices over the drawn columns, then drawn like an
-// 8-bit row, span by span: columns the codes skip keep what the surface had.
+// Each row is decoded once, for every surface row that shows it.
 template <class Store>
 void RenderRle(const DibSource& source, const DrawPlan& plan, const Surface& surface, Store store) {
-    const std::size_t columns = plan.sourceX.size();
-    RleDecoder decoder(source, plan.sourceX.data(), columns);
-    std::vector<BYTE> line(columns + RleDecoder::kSlack);
-    std::vector<RleSpan> spans;
-    int decodedRow = -1;
-    for (std::size_t k = plan.sourceRow.size(); k-- > 0;) {
-        const int row = plan.sourceRow[k];
-        if (row < 0) continue;
-        if (row != decodedRow) {
-            decoder.DecodeRow(row, line.data(), spans);
-            decodedRow = row;
+    RleDecoder decoder(source, plan.sourceX.data(), plan.sourceX.size());
+    RleRowPainter<Store> painter(plan, surface, store);
+    for (std::size_t last = plan.sourceRow.size(); last > 0;) {
+        const int row = plan.sourceRow[last - 1];
+        std::size_t first = last - 1;
+        while (first > 0 && plan.sourceRow[first - 1] == row) --first;
+        if (row >= 0) {
+            painter.Rows(first, last);
+            decoder.DecodeRow(row, painter);
         }
-        std::uint32_t* out = SurfaceRow(surface, plan.top + static_cast<long long>(k), plan.left);
-        const BYTE* values = line.data();
-        for (const RleSpan& span : spans)
-            for (std::size_t i = span.begin; i < span.end; ++i) store(out[i], values[i]);
+        last = first;
     }
 }
 

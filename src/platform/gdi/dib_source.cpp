@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <limits>
+#include <utility>
 
 #include "platform/gdi/device_context.h"
 #include "platform/kernel/memory.h"
@@ -155,6 +157,72 @@ std::optional<DibSource> OpenDibSource(const BITMAPINFO* info, const void* bits,
     return source;
 }
 
+namespace {
+
+// Bytes past a window that the decoder may write: short runs and literals are stored in whole
+// 16-byte steps, longer 4-bit runs in 8-byte steps.
+constexpr std::size_t kRowSlack = 32;
+
+// The two pixel values of a 4-bit byte, high nibble first, for every byte.
+constexpr auto kNibblePairs = [] {
+    std::array<std::array<BYTE, 2>, 256> pairs{};
+    for (int i = 0; i < 256; ++i) pairs[static_cast<std::size_t>(i)] = {static_cast<BYTE>(i >> 4), static_cast<BYTE>(i & 0x0F)};
+    return pairs;
+}();
+
+// Eight bytes alternating `first` and `second`, as stored in memory.
+std::uint64_t Alternating(BYTE first, BYTE second) {
+    const std::uint64_t pair = std::endian::native == std::endian::little ? first | (std::uint64_t{second} << 8)
+                                                                           : second | (std::uint64_t{first} << 8);
+    return pair * 0x0001000100010001ull;
+}
+
+// `n` pixels of a run at `at`; for 4 bits, `odd` when the first of them is the run's second
+// pixel (the low nibble). Up to kRowSlack bytes past the run may be overwritten.
+template <bool kFourBits>
+void PutRun(BYTE* at, long long n, BYTE code, bool odd) {
+    BYTE first = code;
+    BYTE second = code;
+    if constexpr (kFourBits) {
+        first = static_cast<BYTE>(code >> 4);
+        second = static_cast<BYTE>(code & 0x0F);
+        if (odd) std::swap(first, second);
+    }
+    const std::uint64_t pattern = Alternating(first, second);
+    if (n <= 16) {
+        std::memcpy(at, &pattern, 8);
+        std::memcpy(at + 8, &pattern, 8);
+    } else if (first == second) {
+        std::memset(at, first, static_cast<std::size_t>(n));
+    } else {
+        for (long long i = 0; i < n; i += 8) std::memcpy(at + i, &pattern, 8);
+    }
+}
+
+// `n` literal pixels at `at`, starting at the literal's pixel `offset`; `literal` has `room`
+// readable bytes. Up to kRowSlack bytes past them may be overwritten.
+template <bool kFourBits>
+void PutLiteral(BYTE* at, long long offset, long long n, const BYTE* literal, std::size_t room) {
+    if constexpr (!kFourBits) {
+        const BYTE* from = literal + offset;
+        if (n <= 16 && room - static_cast<std::size_t>(offset) >= 16)
+            std::memcpy(at, from, 16);
+        else
+            std::memcpy(at, from, static_cast<std::size_t>(n));
+    } else {
+        if (offset & 1) {  // starts on a low nibble
+            *at++ = literal[offset / 2] & 0x0F;
+            ++offset;
+            --n;
+        }
+        const BYTE* from = literal + offset / 2;
+        // An odd count writes one value past the last pixel, inside the slack.
+        for (long long k = 0; 2 * k < n; ++k) std::memcpy(at + 2 * k, kNibblePairs[from[k]].data(), 2);
+    }
+}
+
+}  // namespace
+
 RleDecoder::RleDecoder(const DibSource& source, const int* columns, std::size_t count)
     : m_data(source.bits),
       m_size(source.bitsAvailable),
@@ -162,223 +230,172 @@ RleDecoder::RleDecoder(const DibSource& source, const int* columns, std::size_t 
       m_height(source.height),
       m_fourBits(source.layout == DibLayout::Rle4),
       m_columns(columns),
-      m_count(count),
       m_contiguous(true) {
     for (std::size_t i = 1; i < count && m_contiguous; ++i) m_contiguous = columns[i] == columns[i - 1] + 1;
-}
-
-void RleDecoder::DecodeRow(long long row, BYTE* out, std::vector<RleSpan>& spans) {
-    spans.clear();
-    if (m_contiguous) {
-        const auto decode = m_fourBits ? &RleDecoder::DecodeStretchOfRow<true> : &RleDecoder::DecodeStretchOfRow<false>;
-        while (!m_finished && m_row < row) (this->*decode)(nullptr, nullptr);
-        if (!m_finished && m_row == row) (this->*decode)(out, &spans);
-        return;
+    // Greedy windows: each starts at a wanted column and reaches as far as the row allows.
+    const long long reach = std::max(static_cast<long long>(count), kWindow);
+    long long widest = 0;
+    for (std::size_t first = 0; first < count;) {
+        const long long low = columns[first];
+        const std::size_t last = static_cast<std::size_t>(
+            std::lower_bound(columns + first, columns + count, low + reach, [](int c, long long v) { return c < v; }) -
+            columns);
+        const long long high = static_cast<long long>(columns[last - 1]) + 1;
+        m_windows.push_back({low, high, first, last});
+        widest = std::max(widest, high - low);
+        first = last;
     }
-    while (!m_finished && m_row < row) DecodeCurrentRow(nullptr, nullptr);
-    if (!m_finished && m_row == row) DecodeCurrentRow(out, &spans);
+    m_values.resize(static_cast<std::size_t>(widest) + kRowSlack);
 }
 
-template <bool kFourBits>
-void RleDecoder::DecodeStretchOfRow(BYTE* out, std::vector<RleSpan>* spans) {
-    // Pixel x lands at out[x - low]; only pixels in [low, high) are stored.
-    const long long low = m_count ? m_columns[0] : 0;
-    const long long high = low + static_cast<long long>(m_count);
-    const long long row = m_row;
-    long long segment = m_x;  // where the pixels set without a gap began
-    const auto closeSegment = [&] {
-        if (!out) return;
-        const long long first = std::clamp(segment, low, high);
-        const long long last = std::clamp(m_x, low, high);
-        Mark(spans, static_cast<std::size_t>(first - low), static_cast<std::size_t>(last - low));
-    };
-    while (m_row == row) {
-        if (m_row >= m_height || !Has(2)) {
-            closeSegment();
-            m_finished = true;
-            return;
-        }
-        const BYTE count = m_data[m_position];
-        const BYTE code = m_data[m_position + 1];
-        m_position += 2;
-        if (count > 0) {  // a run of one byte (two alternating nibbles for 4 bits)
-            const long long end = std::min<long long>(m_x + count, m_width);
-            const long long first = std::max(m_x, low);
-            const long long last = std::min(end, high);
-            if (out && first < last) {
-                // For 4 bits, pixels at an even distance from the run's start take the high nibble.
-                BYTE pattern[8];
-                const BYTE even = kFourBits ? static_cast<BYTE>(code >> 4) : code;
-                const BYTE odd = kFourBits ? static_cast<BYTE>(code & 0x0F) : code;
-                const bool startsEven = ((first - m_x) & 1) == 0;
-                for (int i = 0; i < 8; ++i) pattern[i] = ((i & 1) == 0) == startsEven ? even : odd;
-                // Whole words: what lands past the run is rewritten by the codes after it, or
-                // lies outside the spans.
-                for (BYTE* at = out + (first - low); at < out + (last - low); at += 8) std::memcpy(at, pattern, 8);
-            }
-            m_x = end;
-            continue;
-        }
-        switch (code) {
-            case 0:  // end of line
-                closeSegment();
-                m_x = 0;
-                ++m_row;
-                break;
-            case 1:  // end of bitmap
-                closeSegment();
-                m_finished = true;
-                return;
-            case 2:  // delta: move right and up
-                closeSegment();
-                if (!Has(2)) {
-                    m_finished = true;
-                    return;
-                }
-                m_x = std::min<long long>(m_x + m_data[m_position], m_width);
-                m_row += m_data[m_position + 1];
-                m_position += 2;
-                segment = m_x;
-                break;
-            default: {  // `code` literal pixels, padded to a 16-bit boundary
-                const std::size_t bytes = kFourBits ? (code + 1u) / 2 : code;
-                const std::size_t padded = (bytes + 1) & ~std::size_t{1};
-                const std::size_t left = m_size - m_position;
-                const std::size_t present = kFourBits ? std::min<std::size_t>(code, 2 * left) : std::min<std::size_t>(code, left);
-                const BYTE* literal = m_data + m_position;
-                const long long end = std::min<long long>(m_x + static_cast<long long>(present), m_width);
-                const long long first = std::max(m_x, low);
-                const long long last = std::min(end, high);
-                if (out && first < last) {
-                    BYTE* at = out + (first - low);
-                    if constexpr (!kFourBits) {
-                        std::memcpy(at, literal + (first - m_x), static_cast<std::size_t>(last - first));
-                    } else {
-                        for (long long x = first; x < last; ++x, ++at) {
-                            const long long i = x - m_x;
-                            const BYTE byte = literal[i / 2];
-                            *at = (i & 1) ? (byte & 0x0F) : (byte >> 4);
-                        }
-                    }
-                }
-                m_x = end;
-                if (present < code || !Has(padded)) {
-                    closeSegment();
-                    m_finished = true;
-                    return;
-                }
-                m_position += padded;
-                break;
-            }
-        }
-    }
+void RleDecoder::DecodeRow(long long row, RleRowSink& sink) {
+    if (m_windows.empty()) return;
+    const auto skip = m_fourBits ? &RleDecoder::DecodeCurrentRow<true, false> : &RleDecoder::DecodeCurrentRow<false, false>;
+    const auto store = m_fourBits ? &RleDecoder::DecodeCurrentRow<true, true> : &RleDecoder::DecodeCurrentRow<false, true>;
+    while (!m_finished && m_row < row) (this->*skip)(nullptr);
+    if (!m_finished && m_row == row) (this->*store)(&sink);
 }
 
-void RleDecoder::Reach(long long n, std::size_t& first, std::size_t& last) {
-    const long long end = std::min<long long>(m_x + n, m_width);
+void RleDecoder::CloseSegment(long long from, long long to) {
+    if (m_window >= m_windows.size()) return;
+    const Window& window = m_windows[m_window];
+    from = std::max(from, window.low);
+    to = std::min(to, window.high);
+    if (from >= to) return;
+    std::size_t first = 0;
+    std::size_t last = 0;
     if (m_contiguous) {
-        const long long base = m_count ? m_columns[0] : 0;
-        first = static_cast<std::size_t>(std::clamp<long long>(m_x - base, 0, static_cast<long long>(m_count)));
-        last = static_cast<std::size_t>(std::clamp<long long>(end - base, 0, static_cast<long long>(m_count)));
+        first = static_cast<std::size_t>(from - window.low);
+        last = static_cast<std::size_t>(to - window.low);
     } else {
-        while (m_next < m_count && m_columns[m_next] < m_x) ++m_next;
-        first = m_next;
-        while (m_next < m_count && m_columns[m_next] < end) ++m_next;
-        last = m_next;
+        const auto below = [](int c, long long v) { return c < v; };
+        const int* begin = m_columns + window.first;
+        const int* end = m_columns + window.last;
+        first = static_cast<std::size_t>(std::lower_bound(begin, end, from, below) - m_columns);
+        last = static_cast<std::size_t>(std::lower_bound(begin, end, to, below) - m_columns);
+        if (first >= last) return;
     }
-    m_x = end;  // nothing at or beyond the width is ever drawn, so x need not go further
-}
-
-void RleDecoder::Mark(std::vector<RleSpan>* spans, std::size_t first, std::size_t last) {
-    if (first >= last) return;
-    if (!spans->empty() && spans->back().end == first)
-        spans->back().end = last;
+    if (!m_spans.empty() && m_spans.back().end == first)
+        m_spans.back().end = last;
     else
-        spans->push_back({first, last});
+        m_spans.push_back({first, last});
 }
 
-// `n` pixels of one byte (for 4 bits, its two nibbles in turn, high first).
-void RleDecoder::Run(BYTE* out, std::vector<RleSpan>* spans, long long n, BYTE code) {
-    const long long start = m_x;
-    std::size_t first = 0;
-    std::size_t last = 0;
-    Reach(n, first, last);
-    if (!out || first >= last) return;
-    if (!m_fourBits) {
-        std::memset(out + first, code, last - first);
-    } else {
-        const BYTE nibbles[2] = {static_cast<BYTE>(code >> 4), static_cast<BYTE>(code & 0x0F)};
-        for (std::size_t i = first; i < last; ++i) out[i] = nibbles[(m_columns[i] - start) & 1];
+void RleDecoder::Flush(RleRowSink& sink) {
+    if (!m_spans.empty()) sink.Draw(m_values.data(), m_windows[m_window].low, m_spans);
+    m_spans.clear();
+}
+
+template <bool kFourBits, bool kStore>
+void RleDecoder::DecodeCurrentRow(RleRowSink* sink) {
+    const BYTE* const data = m_data;
+    long long x = m_x;
+    long long segment = x;  // where the pixels set without a gap began
+    long long rowEnd = x;   // where they stop when the row ends
+    // The window being written: pixel x lands at values[x - low] when low <= x < high.
+    long long low = 0;
+    long long high = 0;
+    BYTE* values = m_values.data();
+    const auto enter = [&] {
+        const bool any = m_window < m_windows.size();
+        low = any ? m_windows[m_window].low : std::numeric_limits<long long>::max();
+        high = any ? m_windows[m_window].high : low;
+    };
+    if constexpr (kStore) {
+        m_window = 0;
+        m_spans.clear();
+        enter();
     }
-    Mark(spans, first, last);
-}
-
-// `n` literal pixels (for 4 bits, two to a byte, high nibble first).
-void RleDecoder::Literal(BYTE* out, std::vector<RleSpan>* spans, long long n, const BYTE* literal) {
-    const long long start = m_x;
-    std::size_t first = 0;
-    std::size_t last = 0;
-    Reach(n, first, last);
-    if (!out || first >= last) return;
-    if (!m_fourBits && m_contiguous) {
-        std::memcpy(out + first, literal + (m_columns[first] - start), last - first);
-    } else if (!m_fourBits) {
-        for (std::size_t i = first; i < last; ++i) out[i] = literal[m_columns[i] - start];
-    } else {
-        for (std::size_t i = first; i < last; ++i) {
-            const long long at = m_columns[i] - start;
-            const BYTE byte = literal[at / 2];
-            out[i] = (at & 1) ? (byte & 0x0F) : (byte >> 4);
+    // Pixels [start, end) of one code, in every window they reach; windows they pass are
+    // complete and handed over. put(at, offset, n) writes n of them from the code's `offset`.
+    const auto spread = [&](long long start, long long end, auto put) {
+        while (m_window < m_windows.size()) {
+            const long long from = std::max(start, low);
+            const long long to = std::min(end, high);
+            if (from < to) put(values + (from - low), from - start, to - from);
+            if (end <= high) break;
+            CloseSegment(segment, high);
+            Flush(*sink);
+            ++m_window;
+            enter();
         }
-    }
-    Mark(spans, first, last);
-}
-
-void RleDecoder::DecodeCurrentRow(BYTE* out, std::vector<RleSpan>* spans) {
-    const long long row = m_row;
-    m_next = 0;
-    while (m_row == row) {
-        if (m_row >= m_height || !Has(2)) {
-            m_finished = true;
-            return;
+    };
+    bool finished = m_row >= m_height;
+    while (!finished) {
+        if (!Has(2)) {
+            finished = true;
+            break;
         }
-        const BYTE count = m_data[m_position];
-        const BYTE code = m_data[m_position + 1];
+        const BYTE count = data[m_position];
+        const BYTE code = data[m_position + 1];
         m_position += 2;
         if (count > 0) {  // a run of one byte (two alternating nibbles for 4 bits)
-            Run(out, spans, count, code);
+            const long long end = std::min<long long>(x + count, m_width);
+            if constexpr (kStore) {
+                if (x >= low && end <= high)
+                    PutRun<kFourBits>(values + (x - low), end - x, code, false);
+                else
+                    spread(x, end, [code](BYTE* at, long long offset, long long n) { PutRun<kFourBits>(at, n, code, offset & 1); });
+            }
+            x = end;
             continue;
         }
-        switch (code) {
-            case 0:  // end of line
-                m_x = 0;
-                ++m_row;
-                break;
-            case 1:  // end of bitmap
-                m_finished = true;
-                return;
-            case 2:  // delta: move right and up
-                if (!Has(2)) {
-                    m_finished = true;
-                    return;
-                }
-                m_x = std::min<long long>(m_x + m_data[m_position], m_width);
-                m_row += m_data[m_position + 1];
-                m_position += 2;
-                break;
-            default: {  // `code` literal pixels, padded to a 16-bit boundary
-                const std::size_t bytes = m_fourBits ? (code + 1u) / 2 : code;
-                const std::size_t padded = (bytes + 1) & ~std::size_t{1};
-                const std::size_t left = m_size - m_position;
-                const std::size_t present = m_fourBits ? std::min<std::size_t>(code, 2 * left) : std::min<std::size_t>(code, left);
-                Literal(out, spans, static_cast<long long>(present), m_data + m_position);
-                if (present < code || !Has(padded)) {
-                    m_finished = true;
-                    return;
-                }
-                m_position += padded;
+        if (code == 0) {  // end of line
+            rowEnd = x;
+            x = 0;
+            ++m_row;
+            break;
+        }
+        if (code == 1) {  // end of bitmap
+            finished = true;
+            break;
+        }
+        if (code == 2) {  // delta: move right and up
+            if (!Has(2)) {
+                finished = true;
                 break;
             }
+            const BYTE right = data[m_position];
+            const BYTE up = data[m_position + 1];
+            m_position += 2;
+            if constexpr (kStore) CloseSegment(segment, x);
+            x = std::min<long long>(x + right, m_width);
+            segment = x;
+            if (up > 0) {
+                rowEnd = x;
+                m_row += up;
+                break;
+            }
+            continue;
         }
+        // `code` literal pixels, padded to a 16-bit boundary
+        const std::size_t bytes = kFourBits ? (code + 1u) / 2 : code;
+        const std::size_t padded = (bytes + 1) & ~std::size_t{1};
+        const std::size_t left = m_size - m_position;
+        const std::size_t present = kFourBits ? std::min<std::size_t>(code, 2 * left) : std::min<std::size_t>(code, left);
+        const long long end = std::min<long long>(x + static_cast<long long>(present), m_width);
+        if constexpr (kStore) {
+            const BYTE* literal = data + m_position;
+            if (x >= low && end <= high) {
+                PutLiteral<kFourBits>(values + (x - low), 0, end - x, literal, left);
+            } else {
+                spread(x, end, [literal, left](BYTE* at, long long offset, long long n) {
+                    PutLiteral<kFourBits>(at, offset, n, literal, left);
+                });
+            }
+        }
+        x = end;
+        if (present < code || !Has(padded)) {
+            finished = true;
+            break;
+        }
+        m_position += padded;
+    }
+    if (finished) rowEnd = x;
+    m_x = x;
+    m_finished = finished;
+    if constexpr (kStore) {
+        CloseSegment(segment, rowEnd);
+        if (m_window < m_windows.size()) Flush(*sink);
     }
 }

@@ -95,33 +95,47 @@ struct RleSpan {
     std::size_t end;
 };
 
-// Streams BI_RLE8 or BI_RLE4 data one memory row at a time, bottom row first, into a row of
-// indices over the source columns that are drawn: work and memory follow the pixels drawn,
-// never the picture's width. Runs that overrun a row are cut at its end; codes beyond the last
-// row, after the end-of-bitmap code or past the end of the block are not read.
+// Where a decoded row goes: one call per window of the row (see RleDecoder), in order.
+// values[x - low] is the pixel value of source column x for every wanted column in `spans`;
+// bytes outside the spans mean nothing.
+class RleRowSink {
+public:
+    virtual void Draw(const BYTE* values, long long low, const std::vector<RleSpan>& spans) = 0;
+
+protected:
+    ~RleRowSink() = default;
+};
+
+// Streams BI_RLE8 or BI_RLE4 data one memory row at a time, bottom row first. A row is written
+// into a row of pixel values, one byte each, covering a window of source columns: runs as byte
+// fills, literals as copies (4 bits: nibble pairs). One window holds every wanted column when
+// they span at most max(count, kWindow) source columns (always for a 1:1 draw); otherwise the
+// wanted columns are cut into windows of that reach, handed over one after the other in the
+// same pass. Work and memory thus follow the pixels drawn, never the picture's width. Runs
+// that overrun a row are cut at its end; codes beyond the last row, after the end-of-bitmap
+// code or past the end of the block are not read.
 class RleDecoder {
 public:
     // `columns` (never decreasing, `count` of them) are the source columns wanted.
     RleDecoder(const DibSource& source, const int* columns, std::size_t count);
-    // Bytes that `out` must hold beyond `count`: runs are stored in whole words.
-    static constexpr std::size_t kSlack = 8;
-    // Stores memory row `row` into out[0 .. count) at the wanted columns that its codes set,
-    // and lists those in `spans`, in increasing order with touching spans joined; bytes
-    // outside the spans mean nothing. Rows must be asked for in increasing order.
-    void DecodeRow(long long row, BYTE* out, std::vector<RleSpan>& spans);
+    static constexpr long long kWindow = 1 << 16;
+    // Decodes memory row `row` and hands its windows to `sink` (spans empty where the codes set
+    // no wanted column). Rows must be asked for in increasing order.
+    void DecodeRow(long long row, RleRowSink& sink);
 
 private:
-    // Reads codes for the current row until it ends; `out` may be null to skip the row.
-    void DecodeCurrentRow(BYTE* out, std::vector<RleSpan>* spans);
-    // The same when the wanted columns are one stretch (a 1:1 draw): whole runs and literals
-    // are stored at once, and spans are only cut where a delta or the row's end skips pixels.
-    template <bool kFourBits>
-    void DecodeStretchOfRow(BYTE* out, std::vector<RleSpan>* spans);
-    // The wanted columns among pixels m_x .. m_x + n - 1 (cut at the width): [first, last).
-    void Reach(long long n, std::size_t& first, std::size_t& last);
-    void Run(BYTE* out, std::vector<RleSpan>* spans, long long n, BYTE code);
-    void Literal(BYTE* out, std::vector<RleSpan>* spans, long long n, const BYTE* literal);
-    static void Mark(std::vector<RleSpan>* spans, std::size_t first, std::size_t last);
+    struct Window {
+        long long low;          // source column of values[0]
+        long long high;         // one past the window's last source column
+        std::size_t first;      // wanted columns [first, last) lie inside
+        std::size_t last;
+    };
+    // Reads the codes of the current row; with kStore, writes and hands over its windows.
+    template <bool kFourBits, bool kStore>
+    void DecodeCurrentRow(RleRowSink* sink);
+    // Wanted columns among source columns [from, to) of the current window, as a span.
+    void CloseSegment(long long from, long long to);
+    void Flush(RleRowSink& sink);
     bool Has(std::size_t count) const { return m_size - m_position >= count; }
 
     const BYTE* m_data;
@@ -131,9 +145,11 @@ private:
     long long m_height;
     bool m_fourBits;
     const int* m_columns;
-    std::size_t m_count;
-    bool m_contiguous;       // m_columns[i] == m_columns[0] + i
-    std::size_t m_next = 0;  // first wanted column not yet reached in the current row
+    bool m_contiguous;  // m_columns[i] == m_columns[0] + i
+    std::vector<Window> m_windows;
+    std::size_t m_window = 0;  // the window being written in the current row
+    std::vector<BYTE> m_values;
+    std::vector<RleSpan> m_spans;
     long long m_row = 0;
     long long m_x = 0;
     bool m_finished = false;
