@@ -2,6 +2,8 @@
 // picture, and data that stops short.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -173,6 +175,80 @@ TEST(Rle, VeryWidePictureDrawsItsFirstColumns) {
     CMemoryDC far(2, 1, RGB(1, 2, 3));
     StretchDIBits(far.GetSafeHdc(), 0, 0, 2, 1, 101, 0, 2, 1, dib.Bits(), dib.Info(), DIB_RGB_COLORS, SRCCOPY);
     EXPECT_EQ(far.Pixels(), (std::vector<std::uint32_t>{Entry(kKeep), Entry(9)}));
+}
+
+// A picture of runs and literal stretches of 1 to 20 pixels in a mixed order, as a paletted
+// photograph encodes, with its pixels (memory row 0 first) and its codes.
+struct MixedPicture {
+    int width;
+    int height;
+    std::vector<int> pixels;
+    std::vector<BYTE> data;
+};
+
+MixedPicture Mixed(int depth, int width, int height) {
+    MixedPicture picture{width, height, {}, {}};
+    std::uint32_t state = 12345;
+    const auto next = [&state](std::uint32_t range) {
+        state = state * 1103515245u + 12345u;
+        return (state >> 16) % range;
+    };
+    const auto byteOf = [depth](int high, int low) { return static_cast<BYTE>(depth == 8 ? high : high << 4 | low); };
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width;) {
+            const int length = std::min<int>(width - x, 1 + static_cast<int>(next(20)));
+            // The last code of a row may promise pixels beyond it, which are dropped.
+            const int coded = length == width - x ? length + static_cast<int>(next(4)) : length;
+            if (length >= 3 && next(2) == 0) {  // literal
+                std::vector<int> run;
+                for (int i = 0; i < coded; ++i) run.push_back(static_cast<int>(next(16)));
+                picture.data.insert(picture.data.end(), {0, static_cast<BYTE>(coded)});
+                std::size_t bytes = 0;
+                for (int i = 0; i < coded; i += depth == 8 ? 1 : 2, ++bytes)
+                    picture.data.push_back(byteOf(run[i], i + 1 < coded ? run[i + 1] : 0));
+                if (bytes & 1) picture.data.push_back(0);
+                picture.pixels.insert(picture.pixels.end(), run.begin(), run.begin() + length);
+            } else {  // run; for 4 bits of two alternating values
+                const int first = static_cast<int>(next(16));
+                const int second = depth == 8 ? first : static_cast<int>(next(16));
+                picture.data.insert(picture.data.end(), {static_cast<BYTE>(coded), byteOf(first, second)});
+                for (int i = 0; i < length; ++i) picture.pixels.push_back(i % 2 == 0 ? first : second);
+            }
+            x += length;
+        }
+        picture.data.insert(picture.data.end(), {0, static_cast<BYTE>(y == height - 1 ? 1 : 0)});
+    }
+    return picture;
+}
+
+TEST(Rle, MixedRunsAndLiteralsDrawEveryPixel) {
+    for (const int depth : {8, 4}) {
+        const MixedPicture picture = Mixed(depth, 97, 9);
+        const int w = picture.width;
+        const int h = picture.height;
+        BlockDib dib(w, h, depth, depth == 8 ? BI_RLE8 : BI_RLE4, Table16(), picture.data, 16);
+        const auto source = [&](int x, int y) {  // surface coordinates of a 1:1 draw at 0, 0
+            return Entry(picture.pixels[static_cast<std::size_t>(h - 1 - y) * w + x]);
+        };
+        // 1:1, and cut by the surface's left or right edge inside runs and literals.
+        for (const int offset : {0, -7, -30, 13}) {
+            CMemoryDC dc(w, h, RGB(1, 2, 3));
+            SetDIBitsToDevice(dc.GetSafeHdc(), offset, 0, static_cast<DWORD>(w), static_cast<DWORD>(h), 0, 0, 0,
+                              static_cast<UINT>(h), dib.Bits(), dib.Info(), DIB_RGB_COLORS);
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    const int px = x - offset;
+                    const std::uint32_t expected = px >= 0 && px < w ? source(px, y) : Entry(kKeep);
+                    ASSERT_EQ(dc.Pixel(x, y), expected) << depth << " bits, drawn at " << offset << ", pixel " << x << "," << y;
+                }
+        }
+        // Stretched to twice the width: every column twice.
+        CMemoryDC wide(2 * w, h, RGB(1, 2, 3));
+        StretchDIBits(wide.GetSafeHdc(), 0, 0, 2 * w, h, 0, 0, w, h, dib.Bits(), dib.Info(), DIB_RGB_COLORS, SRCCOPY);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < 2 * w; ++x)
+                ASSERT_EQ(wide.Pixel(x, y), source(x / 2, y)) << depth << " bits, stretched, pixel " << x << "," << y;
+    }
 }
 
 TEST(Rle, WidePictureShrunkSamplesAcrossTheRow) {

@@ -221,6 +221,48 @@ void PutLiteral(BYTE* at, long long offset, long long n, const BYTE* literal, st
     }
 }
 
+// Enough data after a short code's two bytes for its literal bytes and a 16-byte load.
+constexpr std::size_t kShortCodeRoom = 2 + 16;
+
+// The 16 bytes that a run or literal of at most 16 pixels starting at `code` (its two bytes,
+// then the literal's) puts down, as two words in memory order.
+template <bool kFourBits>
+void StoreShortCode(const BYTE* code, bool literal, BYTE value, std::uint64_t& head, std::uint64_t& tail) {
+    if constexpr (!kFourBits) {
+        std::uint64_t first = 0;
+        std::uint64_t second = 0;
+        std::memcpy(&first, code + 2, 8);
+        std::memcpy(&second, code + 10, 8);
+        const std::uint64_t fill = Alternating(value, value);
+        head = literal ? first : fill;
+        tail = literal ? second : fill;
+    } else {
+        // Literal: eight bytes of nibbles, each byte spread to two bytes, high nibble first.
+        const auto spread = [](std::uint32_t four) {
+            if constexpr (std::endian::native != std::endian::little) {
+                BYTE bytes[4];
+                BYTE pairs[8];
+                std::memcpy(bytes, &four, 4);
+                for (int i = 0; i < 4; ++i) std::memcpy(pairs + 2 * i, kNibblePairs[bytes[i]].data(), 2);
+                std::uint64_t word = 0;
+                std::memcpy(&word, pairs, 8);
+                return word;
+            }
+            std::uint64_t lanes = four;
+            lanes = (lanes | (lanes << 16)) & 0x0000FFFF0000FFFFull;
+            lanes = (lanes | (lanes << 8)) & 0x00FF00FF00FF00FFull;
+            return ((lanes >> 4) & 0x000F000F000F000Full) | ((lanes & 0x000F000F000F000Full) << 8);
+        };
+        std::uint32_t first = 0;
+        std::uint32_t second = 0;
+        std::memcpy(&first, code + 2, 4);
+        std::memcpy(&second, code + 6, 4);
+        const std::uint64_t fill = Alternating(static_cast<BYTE>(value >> 4), static_cast<BYTE>(value & 0x0F));
+        head = literal ? spread(first) : fill;
+        tail = literal ? spread(second) : fill;
+    }
+}
+
 }  // namespace
 
 RleDecoder::RleDecoder(const DibSource& source, const int* columns, std::size_t count)
@@ -288,7 +330,11 @@ void RleDecoder::Flush(RleRowSink& sink) {
 
 template <bool kFourBits, bool kStore>
 void RleDecoder::DecodeCurrentRow(RleRowSink* sink) {
+    // Locals, not members: the byte stores below may alias anything.
     const BYTE* const data = m_data;
+    const std::size_t size = m_size;
+    const long long width = m_width;
+    std::size_t position = m_position;
     long long x = m_x;
     long long segment = x;  // where the pixels set without a gap began
     long long rowEnd = x;   // where they stop when the row ends
@@ -322,17 +368,38 @@ void RleDecoder::DecodeCurrentRow(RleRowSink* sink) {
     };
     bool finished = m_row >= m_height;
     while (!finished) {
-        if (!Has(2)) {
+        if constexpr (kStore) {
+            // Codes of at most 16 pixels wholly inside the window, while the data goes on for
+            // a while: each stored as 16 bytes, with none of the checks below.
+            const long long limit = std::min(width, high);
+            while (size - position >= kShortCodeRoom && x >= low) {
+                const BYTE count = data[position];
+                const BYTE code = data[position + 1];
+                const bool literal = count == 0;
+                const long long n = literal ? code : count;
+                if ((literal && code < 3) || n > 16 || x + n > limit) break;
+                std::uint64_t head = 0;
+                std::uint64_t tail = 0;
+                StoreShortCode<kFourBits>(data + position, literal, code, head, tail);
+                BYTE* at = values + (x - low);
+                std::memcpy(at, &head, 8);
+                std::memcpy(at + 8, &tail, 8);
+                x += n;
+                const std::size_t bytes = kFourBits ? (code + 1u) / 2 : code;
+                position += literal ? 2 + ((bytes + 1) & ~std::size_t{1}) : 2;
+            }
+        }
+        if (size - position < 2) {
             finished = true;
             break;
         }
-        const BYTE count = data[m_position];
-        const BYTE code = data[m_position + 1];
-        m_position += 2;
+        const BYTE count = data[position];
+        const BYTE code = data[position + 1];
+        position += 2;
         if (count > 0) {  // a run of one byte (two alternating nibbles for 4 bits)
-            const long long end = std::min<long long>(x + count, m_width);
+            const long long end = std::min<long long>(x + count, width);
             if constexpr (kStore) {
-                if (x >= low && end <= high)
+                if (x >= low && end <= high) [[likely]]
                     PutRun<kFourBits>(values + (x - low), end - x, code, false);
                 else
                     spread(x, end, [code](BYTE* at, long long offset, long long n) { PutRun<kFourBits>(at, n, code, offset & 1); });
@@ -351,15 +418,15 @@ void RleDecoder::DecodeCurrentRow(RleRowSink* sink) {
             break;
         }
         if (code == 2) {  // delta: move right and up
-            if (!Has(2)) {
+            if (size - position < 2) {
                 finished = true;
                 break;
             }
-            const BYTE right = data[m_position];
-            const BYTE up = data[m_position + 1];
-            m_position += 2;
+            const BYTE right = data[position];
+            const BYTE up = data[position + 1];
+            position += 2;
             if constexpr (kStore) CloseSegment(segment, x);
-            x = std::min<long long>(x + right, m_width);
+            x = std::min<long long>(x + right, width);
             segment = x;
             if (up > 0) {
                 rowEnd = x;
@@ -371,12 +438,12 @@ void RleDecoder::DecodeCurrentRow(RleRowSink* sink) {
         // `code` literal pixels, padded to a 16-bit boundary
         const std::size_t bytes = kFourBits ? (code + 1u) / 2 : code;
         const std::size_t padded = (bytes + 1) & ~std::size_t{1};
-        const std::size_t left = m_size - m_position;
+        const std::size_t left = size - position;
         const std::size_t present = kFourBits ? std::min<std::size_t>(code, 2 * left) : std::min<std::size_t>(code, left);
-        const long long end = std::min<long long>(x + static_cast<long long>(present), m_width);
+        const long long end = std::min<long long>(x + static_cast<long long>(present), width);
         if constexpr (kStore) {
-            const BYTE* literal = data + m_position;
-            if (x >= low && end <= high) {
+            const BYTE* literal = data + position;
+            if (x >= low && end <= high) [[likely]] {
                 PutLiteral<kFourBits>(values + (x - low), 0, end - x, literal, left);
             } else {
                 spread(x, end, [literal, left](BYTE* at, long long offset, long long n) {
@@ -385,13 +452,14 @@ void RleDecoder::DecodeCurrentRow(RleRowSink* sink) {
             }
         }
         x = end;
-        if (present < code || !Has(padded)) {
+        if (present < code || left < padded) {
             finished = true;
             break;
         }
-        m_position += padded;
+        position += padded;
     }
     if (finished) rowEnd = x;
+    m_position = position;
     m_x = x;
     m_finished = finished;
     if constexpr (kStore) {

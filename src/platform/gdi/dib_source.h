@@ -136,7 +136,6 @@ private:
     // Wanted columns among source columns [from, to) of the current window, as a span.
     void CloseSegment(long long from, long long to);
     void Flush(RleRowSink& sink);
-    bool Has(std::size_t count) const { return m_size - m_position >= count; }
 
     const BYTE* m_data;
     std::size_t m_size;
