@@ -6,8 +6,11 @@
 
 #include <string>
 
+#include "perf_pictures.h"
+
 template <class Reader>
 void ReadThroughReader(benchmark::State& state, const std::string& path) {
+    if (!PerfPictureReady(state, path)) return;
     for (auto _ : state) {
         Reader image(path);
         if (!image.Read("")) {

@@ -4,30 +4,19 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
 
+#include "../perf_pictures.h"
 #include "formats/bmp.h"
 #include "platform/gdi/cdc.h"
 
 namespace {
 
-std::string PictureFolder() {
-    const char* folder = std::getenv("QUILL_PERFIMAGES");
-    return folder && *folder ? folder : "/tmp/perfimages";
-}
+std::string Picture(const char* name) { return PerfPicture(name); }
 
-std::string Picture(const char* name) { return PictureFolder() + "/" + name; }
-
-bool PicturesReady(benchmark::State& state, const std::string& path) {
-    if (!std::filesystem::is_regular_file(path)) {
-        state.SkipWithError("benchmark pictures are not ready");
-        return false;
-    }
-    return true;
-}
+bool PicturesReady(benchmark::State& state, const std::string& path) { return PerfPictureReady(state, path); }
 
 void BM_Fread(benchmark::State& state, const char* name) {
     const std::string path = Picture(name);

@@ -1,27 +1,20 @@
 // Decoding 256-colour GIF pictures: CGifImpl::Read against giflib's DGifSlurp, same files,
 // same process. Before timing, the two decodes of every file are checked to agree pixel for
 // pixel. Pictures come from /tmp/perfimages (see shared/bench/README.md) or the folder named
-// by QUILL_PERFIMAGES.
+// by QUILL_PERFIMAGES; a missing one skips its benchmarks.
 #include <benchmark/benchmark.h>
 #include <gif_lib.h>
 
-#include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "../perf_pictures.h"
 #include "formats/gif.h"
 
 namespace {
-
-std::string Folder() {
-    const char* folder = std::getenv("QUILL_PERFIMAGES");
-    return folder ? folder : "/tmp/perfimages";
-}
 
 const char* const kPictures[] = {"p24mp.gif", "p24mp_interlaced.gif", "p2mp.gif", "p2mp_interlaced.gif"};
 
@@ -61,6 +54,7 @@ void SetRate(benchmark::State& state, long long pixels) {
 }
 
 void Ours(benchmark::State& state, const std::string& path) {
+    if (!PerfPictureReady(state, path)) return;
     long long pixels = 0;
     for (auto _ : state) {
         CGifImpl image(path);
@@ -72,6 +66,7 @@ void Ours(benchmark::State& state, const std::string& path) {
 }
 
 void Giflib(benchmark::State& state, const std::string& path) {
+    if (!PerfPictureReady(state, path)) return;
     long long pixels = 0;
     for (auto _ : state) {
         int error = 0;
@@ -89,13 +84,10 @@ void Giflib(benchmark::State& state, const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::string folder = Folder();
-    for (int waited = 0; !std::filesystem::exists(folder + "/.done") && waited < 600; ++waited)
-        std::this_thread::sleep_for(std::chrono::seconds(1));
     for (const char* name : kPictures) {
-        const std::string path = folder + "/" + name;
-        if (!SameResult(path)) {
-            std::fprintf(stderr, "%s: the reader and giflib disagree (or the file is missing)\n", path.c_str());
+        const std::string path = PerfPicture(name);
+        if (std::filesystem::is_regular_file(path) && !SameResult(path)) {
+            std::fprintf(stderr, "%s: the reader and giflib disagree\n", path.c_str());
             return 1;
         }
         benchmark::RegisterBenchmark((std::string("Quillane/") + name).c_str(), Ours, path)->Unit(benchmark::kMillisecond);

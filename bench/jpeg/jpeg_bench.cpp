@@ -18,7 +18,7 @@
 
 namespace {
 
-const std::string kFolder = "/tmp/perfimages/";
+const std::string kFolder = PerfPictureFolder() + "/";
 
 void ReaderRead(benchmark::State& state, const std::string& name) {
     ReadThroughReader<CJpegImpl>(state, kFolder + name);
@@ -27,6 +27,7 @@ void ReaderRead(benchmark::State& state, const std::string& name) {
 // libjpeg alone: the same parameters, rows written into one buffer of the picture's size.
 void LibraryDecode(benchmark::State& state, const std::string& name) {
     const std::string path = kFolder + name;
+    if (!PerfPictureReady(state, path)) return;
     for (auto _ : state) {
         std::FILE* file = std::fopen(path.c_str(), "rb");
         if (!file) {
@@ -72,6 +73,7 @@ void PeakMemory(benchmark::State& state, const std::string& name) {
         state.SkipWithError("cannot find this program");
         return;
     }
+    if (!PerfPictureReady(state, kFolder + name)) return;
     const std::string command = std::string(self) + " --peak " + kFolder + name;
     for (auto _ : state) {
         std::FILE* child = popen(command.c_str(), "r");

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "../perf_pictures.h"
 #include "image/image.h"
 #include "panes/image_view.h"
 
@@ -28,10 +29,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-std::string Picture(const char* name) {
-    const char* folder = std::getenv("QUILL_PERFIMAGES");
-    return std::string(folder ? folder : "/tmp/perfimages") + "/" + name;
-}
+std::string Picture(const char* name) { return PerfPicture(name); }
 
 CImageView& Pane() {
     static CImageView* view = [] {
@@ -92,6 +90,7 @@ bool Shows(CImageView& view, int width) { return view.GetImage() && view.GetImag
 void Stall(benchmark::State& state, const char* name, bool worker) {
     CImageView& view = Pane();
     const std::string path = Picture(name);
+    if (!PerfPictureReady(state, path)) return;
     Heartbeat heart;
     for (auto _ : state) {
         Empty(view);
@@ -122,6 +121,9 @@ void LastOfSixClicks(benchmark::State& state) {
     CImageView& view = Pane();
     const char* others[] = {"p24mp_444.jpg", "p24mp_prog.jpg", "p24mp_grey.jpg", "p24mp_rgb.png", "p24mp.gif"};
     const std::string last = Picture("p24mp_base.jpg");
+    for (const char* name : others)
+        if (!PerfPictureReady(state, Picture(name))) return;
+    if (!PerfPictureReady(state, last)) return;
     for (auto _ : state) {
         Empty(view);
         for (const char* name : others) {
@@ -142,6 +144,7 @@ void LastOfSixClicks(benchmark::State& state) {
 void SingleLoad(benchmark::State& state) {
     CImageView& view = Pane();
     const std::string path = Picture("p24mp_base.jpg");
+    if (!PerfPictureReady(state, path)) return;
     for (auto _ : state) {
         Empty(view);
         const auto start = Clock::now();
@@ -157,6 +160,7 @@ void SlideTick(benchmark::State& state, bool readAhead) {
     CImageView& view = Pane();
     const std::string shown = Picture("p2mp_base.jpg");
     const std::string next = Picture("p24mp_base.jpg");
+    if (!PerfPictureReady(state, shown) || !PerfPictureReady(state, next)) return;
     for (auto _ : state) {
         view.LoadImageFile(shown.c_str());
         RunUntil([&] { return !view.IsLoading(); });

@@ -19,6 +19,7 @@
 #include <memory>
 #include <string>
 
+#include "../perf_pictures.h"
 #include "image/image.h"
 #include "panes/drive_view.h"
 #include "panes/file_view.h"
@@ -71,11 +72,9 @@ private:
             if (i % 2) MakeFolder(folders() + name + "/inner");
             else WriteFile(folders() + name + "/note.txt", "x");
         }
-        const char* pictures = std::getenv("QUILL_PERFIMAGES");
-        const std::string folder = pictures && *pictures ? pictures : "/tmp/perfimages";
         for (const char* picture : {kJpeg, kPng, kBmp}) {
-            if (!std::filesystem::is_regular_file(folder + "/" + picture)) continue;
-            std::filesystem::create_symlink(folder + "/" + picture, photo() + "/" + picture);
+            if (!std::filesystem::is_regular_file(PerfPicture(picture))) continue;
+            std::filesystem::create_symlink(PerfPicture(picture), photo() + "/" + picture);
             if (std::string(picture) == kJpeg) jpeg_ = photo() + "/" + picture;
         }
     }
@@ -219,10 +218,7 @@ void BM_Expand10k(benchmark::State& state) {
 // A click on a large picture in the list to the image pane's first paint. Every click comes
 // after the pane was emptied, as when one picture of a folder replaces another.
 void BM_ClickToFirstPaint(benchmark::State& state, const char* name) {
-    if (!std::filesystem::exists(Fixture::Get().photo() + "/" + name)) {
-        state.SkipWithError("benchmark pictures are not ready");
-        return;
-    }
+    if (!PerfPictureReady(state, PerfPicture(name))) return;
     Browser& browser = TheBrowser();
     CFileView* list = browser.list();
     browser.tree()->GetTreeCtrl().SelectItem(TreeItem(browser, "photo"));
@@ -244,10 +240,7 @@ void BM_ClickToFirstPaint(benchmark::State& state, const char* name) {
 
 // The render tool, a process of its own, on the same file (its picture goes to /dev/null).
 void BM_RenderTool(benchmark::State& state) {
-    if (Fixture::Get().jpeg().empty()) {
-        state.SkipWithError("benchmark pictures are not ready");
-        return;
-    }
+    if (!PerfPictureReady(state, PerfPicture(kJpeg))) return;
     const std::string command =
         std::string(QUILL_BIN_DIR) + "/quillane32-render '" + Fixture::Get().jpeg() + "' /dev/null";
     for (auto _ : state)
@@ -256,10 +249,7 @@ void BM_RenderTool(benchmark::State& state) {
 
 // What the render tool does, in process: read through the facade, draw 1:1 into memory.
 void BM_ReadAndDrawInProcess(benchmark::State& state) {
-    if (Fixture::Get().jpeg().empty()) {
-        state.SkipWithError("benchmark pictures are not ready");
-        return;
-    }
+    if (!PerfPictureReady(state, PerfPicture(kJpeg))) return;
     for (auto _ : state) {
         CImage image(Fixture::Get().jpeg(), IMAGE_JPG);
         CMemoryDC dc(image.GetWidth(), image.GetHeight());

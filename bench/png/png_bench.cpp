@@ -15,7 +15,7 @@
 
 namespace {
 
-const std::string kFolder = "/tmp/perfimages/";
+const std::string kFolder = PerfPictureFolder() + "/";
 
 void ReaderRead(benchmark::State& state, const std::string& name) {
     ReadThroughReader<CPngImpl>(state, kFolder + name);
@@ -23,6 +23,7 @@ void ReaderRead(benchmark::State& state, const std::string& name) {
 
 void LibraryDecode(benchmark::State& state, const std::string& name) {
     const std::string path = kFolder + name;
+    if (!PerfPictureReady(state, path)) return;
     for (auto _ : state) {
         std::FILE* file = std::fopen(path.c_str(), "rb");
         if (!file) {
