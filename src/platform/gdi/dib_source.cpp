@@ -224,42 +224,38 @@ void PutLiteral(BYTE* at, long long offset, long long n, const BYTE* literal, st
 // Enough data after a short code's two bytes for its literal bytes and a 16-byte load.
 constexpr std::size_t kShortCodeRoom = 2 + 16;
 
-// The 16 bytes that a run or literal of at most 16 pixels starting at `code` (its two bytes,
-// then the literal's) puts down, as two words in memory order.
+// The 16 bytes a run of at most 16 pixels puts down, for every code byte.
 template <bool kFourBits>
-void StoreShortCode(const BYTE* code, bool literal, BYTE value, std::uint64_t& head, std::uint64_t& tail) {
+constexpr auto kShortRuns = [] {
+    std::array<std::array<BYTE, 16>, 256> runs{};
+    for (int code = 0; code < 256; ++code)
+        for (int i = 0; i < 16; ++i)
+            runs[static_cast<std::size_t>(code)][static_cast<std::size_t>(i)] =
+                static_cast<BYTE>(!kFourBits ? code : (i & 1) ? (code & 0x0F) : (code >> 4));
+    return runs;
+}();
+
+// A literal of at most 16 pixels from `literal` (16 bytes readable) as 16 bytes at `at`.
+template <bool kFourBits>
+void ShortLiteral(BYTE* at, const BYTE* literal) {
     if constexpr (!kFourBits) {
-        std::uint64_t first = 0;
-        std::uint64_t second = 0;
-        std::memcpy(&first, code + 2, 8);
-        std::memcpy(&second, code + 10, 8);
-        const std::uint64_t fill = Alternating(value, value);
-        head = literal ? first : fill;
-        tail = literal ? second : fill;
-    } else {
-        // Literal: eight bytes of nibbles, each byte spread to two bytes, high nibble first.
-        const auto spread = [](std::uint32_t four) {
-            if constexpr (std::endian::native != std::endian::little) {
-                BYTE bytes[4];
-                BYTE pairs[8];
-                std::memcpy(bytes, &four, 4);
-                for (int i = 0; i < 4; ++i) std::memcpy(pairs + 2 * i, kNibblePairs[bytes[i]].data(), 2);
-                std::uint64_t word = 0;
-                std::memcpy(&word, pairs, 8);
-                return word;
-            }
-            std::uint64_t lanes = four;
+        std::memcpy(at, literal, 16);
+    } else if constexpr (std::endian::native == std::endian::little) {
+        // Each byte spread to a 16-bit lane holding its high nibble, then its low one.
+        const auto spread = [](const BYTE* four) {
+            std::uint32_t bytes = 0;
+            std::memcpy(&bytes, four, 4);
+            std::uint64_t lanes = bytes;
             lanes = (lanes | (lanes << 16)) & 0x0000FFFF0000FFFFull;
             lanes = (lanes | (lanes << 8)) & 0x00FF00FF00FF00FFull;
             return ((lanes >> 4) & 0x000F000F000F000Full) | ((lanes & 0x000F000F000F000Full) << 8);
         };
-        std::uint32_t first = 0;
-        std::uint32_t second = 0;
-        std::memcpy(&first, code + 2, 4);
-        std::memcpy(&second, code + 6, 4);
-        const std::uint64_t fill = Alternating(static_cast<BYTE>(value >> 4), static_cast<BYTE>(value & 0x0F));
-        head = literal ? spread(first) : fill;
-        tail = literal ? spread(second) : fill;
+        const std::uint64_t head = spread(literal);
+        const std::uint64_t tail = spread(literal + 4);
+        std::memcpy(at, &head, 8);
+        std::memcpy(at + 8, &tail, 8);
+    } else {
+        for (int i = 0; i < 8; ++i) std::memcpy(at + 2 * i, kNibblePairs[literal[i]].data(), 2);
     }
 }
 
@@ -370,23 +366,29 @@ void RleDecoder::DecodeCurrentRow(RleRowSink* sink) {
     while (!finished) {
         if constexpr (kStore) {
             // Codes of at most 16 pixels wholly inside the window, while the data goes on for
-            // a while: each stored as 16 bytes, with none of the checks below.
-            const long long limit = std::min(width, high);
-            while (size - position >= kShortCodeRoom && x >= low) {
-                const BYTE count = data[position];
-                const BYTE code = data[position + 1];
-                const bool literal = count == 0;
-                const long long n = literal ? code : count;
-                if ((literal && code < 3) || n > 16 || x + n > limit) break;
-                std::uint64_t head = 0;
-                std::uint64_t tail = 0;
-                StoreShortCode<kFourBits>(data + position, literal, code, head, tail);
-                BYTE* at = values + (x - low);
-                std::memcpy(at, &head, 8);
-                std::memcpy(at + 8, &tail, 8);
-                x += n;
-                const std::size_t bytes = kFourBits ? (code + 1u) / 2 : code;
-                position += literal ? 2 + ((bytes + 1) & ~std::size_t{1}) : 2;
+            // a while: each stored as 16 bytes, with none of the checks below. `at` is the
+            // window index of x.
+            if (x >= low && size >= kShortCodeRoom) {
+                const long long room = std::min(width, high) - low;
+                const std::size_t last = size - kShortCodeRoom;
+                long long at = x - low;
+                while (position <= last) {
+                    const BYTE count = data[position];
+                    const BYTE code = data[position + 1];
+                    if (count != 0) {
+                        if ((count > 16) | (at + count > room)) break;
+                        std::memcpy(values + at, kShortRuns<kFourBits>[code].data(), 16);
+                        at += count;
+                        position += 2;
+                        continue;
+                    }
+                    if ((code < 3) | (code > 16) | (at + code > room)) break;
+                    ShortLiteral<kFourBits>(values + at, data + position + 2);
+                    at += code;
+                    const std::size_t bytes = kFourBits ? (code + 1u) / 2 : code;
+                    position += 2 + ((bytes + 1) & ~std::size_t{1});
+                }
+                x = at + low;
             }
         }
         if (size - position < 2) {
