@@ -110,6 +110,8 @@ void Configure(benchmark::internal::Benchmark* b) {
 QUILL_BMP_BENCH(p24mp_24bit)
 QUILL_BMP_BENCH(p24mp_8bit)
 QUILL_BMP_BENCH(p24mp_rle8)
+QUILL_BMP_BENCH(p2mp_8bit)
+QUILL_BMP_BENCH(p2mp_rle8)
 
 }  // namespace
 

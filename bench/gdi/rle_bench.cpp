@@ -1,7 +1,7 @@
 // Drawing run-length encoded pictures against drawing the same pixels uncompressed, 1:1 onto a
 // surface of the picture's size (every pixel drawn), in the same run: RLE8 against 8 bits and
-// RLE4 against 4 bits. The picture is 6000 x 4000 of short runs and literal stretches, as a
-// paletted photograph encodes.
+// RLE4 against 4 bits. The pictures are 6000 x 4000 and 1920 x 1080 of short runs and literal
+// stretches, as a paletted photograph encodes.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -13,12 +13,14 @@
 
 namespace {
 
-constexpr int kWidth = 6000;
-constexpr int kHeight = 4000;
+struct Size {
+    int width;
+    int height;
+};
 
 // Pixel values (one per byte, below 1 << depth), bottom row first: runs of 1 to 8 pixels.
-std::vector<BYTE> Values(int depth) {
-    std::vector<BYTE> values(static_cast<std::size_t>(kWidth) * kHeight);
+std::vector<BYTE> Values(int depth, Size size) {
+    std::vector<BYTE> values(static_cast<std::size_t>(size.width) * size.height);
     std::uint32_t state = 2463534242u;
     std::size_t i = 0;
     while (i < values.size()) {
@@ -33,14 +35,16 @@ std::vector<BYTE> Values(int depth) {
 }
 
 // Runs of three or more become encoded runs, the rest literal stretches (at most 255 pixels).
-std::vector<BYTE> Encode(const std::vector<BYTE>& values, int depth) {
+std::vector<BYTE> Encode(const std::vector<BYTE>& values, int depth, Size size) {
+    const int width = size.width;
+    const int height = size.height;
     std::vector<BYTE> out;
-    for (int y = 0; y < kHeight; ++y) {
-        const BYTE* row = values.data() + static_cast<std::size_t>(y) * kWidth;
+    for (int y = 0; y < height; ++y) {
+        const BYTE* row = values.data() + static_cast<std::size_t>(y) * width;
         int x = 0;
-        while (x < kWidth) {
+        while (x < width) {
             int run = 1;
-            while (x + run < kWidth && run < 255 && row[x + run] == row[x]) ++run;
+            while (x + run < width && run < 255 && row[x + run] == row[x]) ++run;
             if (run >= 3) {
                 out.push_back(static_cast<BYTE>(run));
                 out.push_back(depth == 8 ? row[x] : static_cast<BYTE>(row[x] << 4 | row[x]));
@@ -48,8 +52,8 @@ std::vector<BYTE> Encode(const std::vector<BYTE>& values, int depth) {
                 continue;
             }
             int literal = 0;
-            while (x + literal < kWidth && literal < 255 &&
-                   !(x + literal + 2 < kWidth && row[x + literal] == row[x + literal + 1] &&
+            while (x + literal < width && literal < 255 &&
+                   !(x + literal + 2 < width && row[x + literal] == row[x + literal + 1] &&
                      row[x + literal] == row[x + literal + 2]))
                 ++literal;
             if (literal < 3) {  // too short for a literal: runs of one
@@ -75,17 +79,19 @@ std::vector<BYTE> Encode(const std::vector<BYTE>& values, int depth) {
             x += literal;
         }
         out.push_back(0);
-        out.push_back(y == kHeight - 1 ? 1 : 0);
+        out.push_back(y == height - 1 ? 1 : 0);
     }
     return out;
 }
 
-std::vector<BYTE> Pack(const std::vector<BYTE>& values, int depth) {
-    const std::size_t rowBytes = *DibRowBytes(kWidth, depth);
-    std::vector<BYTE> packed(rowBytes * kHeight, 0);
-    for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x) {
-            const BYTE v = values[static_cast<std::size_t>(y) * kWidth + x];
+std::vector<BYTE> Pack(const std::vector<BYTE>& values, int depth, Size size) {
+    const int width = size.width;
+    const int height = size.height;
+    const std::size_t rowBytes = *DibRowBytes(width, depth);
+    std::vector<BYTE> packed(rowBytes * height, 0);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const BYTE v = values[static_cast<std::size_t>(y) * width + x];
             BYTE& at = packed[static_cast<std::size_t>(y) * rowBytes + static_cast<std::size_t>(x) * depth / 8];
             at = depth == 8 ? v : static_cast<BYTE>(at | (x & 1 ? v : v << 4));
         }
@@ -95,15 +101,15 @@ std::vector<BYTE> Pack(const std::vector<BYTE>& values, int depth) {
 // A packed DIB in one memory block, with a grey colour table.
 class Dib {
 public:
-    Dib(int depth, DWORD compression, const std::vector<BYTE>& pixels) {
+    Dib(int depth, DWORD compression, const std::vector<BYTE>& pixels, Size size) : size_(size) {
         const std::size_t entries = std::size_t{1} << depth;
         const std::size_t head = sizeof(BITMAPINFOHEADER) + 4 * entries;
         block_ = GlobalAlloc(GMEM_ZEROINIT, head + pixels.size());
         auto* data = static_cast<BYTE*>(GlobalLock(block_));
         BITMAPINFOHEADER header{};
         header.biSize = sizeof header;
-        header.biWidth = kWidth;
-        header.biHeight = kHeight;
+        header.biWidth = size.width;
+        header.biHeight = size.height;
         header.biPlanes = 1;
         header.biBitCount = static_cast<WORD>(depth);
         header.biCompression = compression;
@@ -122,27 +128,30 @@ public:
     ~Dib() { GlobalFree(block_); }
     const BITMAPINFO* info() const { return info_; }
     const BYTE* bits() const { return bits_; }
+    Size size() const { return size_; }
 
 private:
+    Size size_;
     HGLOBAL block_ = nullptr;
     const BITMAPINFO* info_ = nullptr;
     const BYTE* bits_ = nullptr;
 };
 
 void DrawWhole(benchmark::State& state, const Dib& dib) {
-    CMemoryDC dc(kWidth, kHeight);
+    const Size size = dib.size();
+    CMemoryDC dc(size.width, size.height);
     for (auto _ : state) {
-        SetDIBitsToDevice(dc.GetSafeHdc(), 0, 0, kWidth, kHeight, 0, 0, 0, kHeight, dib.bits(), dib.info(),
-                          DIB_RGB_COLORS);
+        SetDIBitsToDevice(dc.GetSafeHdc(), 0, 0, static_cast<DWORD>(size.width), static_cast<DWORD>(size.height), 0, 0,
+                          0, static_cast<UINT>(size.height), dib.bits(), dib.info(), DIB_RGB_COLORS);
         benchmark::DoNotOptimize(dc.Pixels().data());
         benchmark::ClobberMemory();
     }
 }
 
-void BM_Draw(benchmark::State& state, int depth, bool encoded) {
-    const std::vector<BYTE> values = Values(depth);
+void BM_Draw(benchmark::State& state, int depth, bool encoded, Size size) {
+    const std::vector<BYTE> values = Values(depth, size);
     const DWORD compression = !encoded ? BI_RGB : depth == 8 ? BI_RLE8 : BI_RLE4;
-    const Dib dib(depth, compression, encoded ? Encode(values, depth) : Pack(values, depth));
+    const Dib dib(depth, compression, encoded ? Encode(values, depth, size) : Pack(values, depth, size), size);
     DrawWhole(state, dib);
 }
 
@@ -150,10 +159,17 @@ void Configure(benchmark::internal::Benchmark* b) {
     b->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
 }
 
-BENCHMARK_CAPTURE(BM_Draw, bits8, 8, false)->Apply(Configure);
-BENCHMARK_CAPTURE(BM_Draw, rle8, 8, true)->Apply(Configure);
-BENCHMARK_CAPTURE(BM_Draw, bits4, 4, false)->Apply(Configure);
-BENCHMARK_CAPTURE(BM_Draw, rle4, 4, true)->Apply(Configure);
+constexpr Size k24mp{6000, 4000};
+constexpr Size k2mp{1920, 1080};
+
+BENCHMARK_CAPTURE(BM_Draw, bits8_24mp, 8, false, k24mp)->Apply(Configure);
+BENCHMARK_CAPTURE(BM_Draw, rle8_24mp, 8, true, k24mp)->Apply(Configure);
+BENCHMARK_CAPTURE(BM_Draw, bits4_24mp, 4, false, k24mp)->Apply(Configure);
+BENCHMARK_CAPTURE(BM_Draw, rle4_24mp, 4, true, k24mp)->Apply(Configure);
+BENCHMARK_CAPTURE(BM_Draw, bits8_2mp, 8, false, k2mp)->Apply(Configure);
+BENCHMARK_CAPTURE(BM_Draw, rle8_2mp, 8, true, k2mp)->Apply(Configure);
+BENCHMARK_CAPTURE(BM_Draw, bits4_2mp, 4, false, k2mp)->Apply(Configure);
+BENCHMARK_CAPTURE(BM_Draw, rle4_2mp, 4, true, k2mp)->Apply(Configure);
 
 }  // namespace
 
