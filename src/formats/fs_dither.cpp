@@ -37,21 +37,30 @@ constexpr int LimitedError(int t) {
     return t < 0 ? -limited : limited;
 }
 
-// A level plus a rounded error (-255..255) after limiting, kept to 0..255, for every level and
-// error: one look-up on the dithering's critical path instead of two.
+// A level plus a rounded error after limiting, kept to 0..255, for every error t (-255..255,
+// a row of the table each) and level (the column): one look-up on the dithering's critical
+// path instead of two. Rows are indexed by error so that the rows in use (errors are mostly
+// small) stay together in the cache.
 constexpr int kMaxError = 255;
 constexpr int kErrors = 2 * kMaxError + 1;
-struct DitheredLevels {
-    std::uint8_t level[256][kErrors];
+struct alignas(256) DitheredLevels {
+    std::uint8_t level[kErrors * 256];
 };
 constexpr DitheredLevels MakeDitheredLevels() {
     DitheredLevels table{};
-    for (int level = 0; level < 256; ++level)
-        for (int t = -kMaxError; t <= kMaxError; ++t)
-            table.level[level][kMaxError + t] = static_cast<std::uint8_t>(std::clamp(level + LimitedError(t), 0, 255));
+    for (int t = -kMaxError; t <= kMaxError; ++t)
+        for (int level = 0; level < 256; ++level)
+            table.level[(kMaxError + t) * 256 + level] = static_cast<std::uint8_t>(std::clamp(level + LimitedError(t), 0, 255));
     return table;
 }
 constexpr DitheredLevels kDitheredLevels = MakeDitheredLevels();
+
+// What the row above passes down to a column is at most 9/16 of 255 levels either way; kept
+// with this bias it is positive, and so is the carry plus it, 4080 + 8 being the rounding.
+constexpr int kErrorBias = 16 * kMaxError + 8;
+// The inverse of 7 modulo 2^16: divides an exact multiple of 7 in 16-bit arithmetic.
+constexpr std::uint16_t kInverseOfSeven = 28087;
+static_assert(static_cast<std::uint16_t>(7u * kInverseOfSeven) == 1);
 
 }  // namespace
 
@@ -108,17 +117,21 @@ void InverseColourMap::FillBlock(const Palette& palette, int redBlock, int green
 }
 
 FloydSteinberg::FloydSteinberg(const Palette& palette, int rowWidth)
-    : width(rowWidth), cellColours(kCells), errorsBelow(static_cast<std::size_t>(rowWidth + 2) * 3, 0) {
+    : width(rowWidth),
+      cells(kCells),
+      errors(static_cast<std::size_t>(rowWidth + 2) * 3, 0),
+      passedDown(static_cast<std::size_t>(rowWidth + 2) * 3, kErrorBias) {
     const InverseColourMap inverse(palette);
     for (int cell = 0; cell < kCells; ++cell) {
         const int i = inverse[cell];
-        cellColours[cell] = static_cast<std::uint32_t>(i) | static_cast<std::uint32_t>(palette.red[i]) << 8 |
-                            static_cast<std::uint32_t>(palette.green[i]) << 16 |
-                            static_cast<std::uint32_t>(palette.blue[i]) << 24;
+        cells[cell] = Cell{static_cast<std::int16_t>(112 * palette.red[i]), static_cast<std::int16_t>(112 * palette.green[i]),
+                           static_cast<std::int16_t>(112 * palette.blue[i]), static_cast<std::uint8_t>(i), 0};
     }
 }
 
 void FloydSteinberg::Row(const std::uint8_t* rgb, std::uint8_t* indices) {
+    if (!firstRow) SpreadErrors();
+    firstRow = false;
     if (rightToLeft)
         Walk<-1>(rgb, indices);
     else
@@ -126,54 +139,74 @@ void FloydSteinberg::Row(const std::uint8_t* rgb, std::uint8_t* indices) {
     rightToLeft = !rightToLeft;
 }
 
-// Each pixel takes 7/16 of the last pixel's error and what the row above passed down, and
-// passes 3/16, 5/16 and 1/16 of its own error to the columns behind, under and ahead of it in
-// the next row. The column behind is complete once this pixel is done, so its sum is written
-// then; the other two are carried along. The loop is one long chain of dependent steps (each
-// pixel needs the last one's error), so it is kept to few of them: one look-up for the level
-// after dithering, one for the cell's palette entry with its colour.
+// A pixel passes 3/16 of its error to the column behind it in the next row, 5/16 to its own
+// column and 1/16 to the column ahead (behind and ahead by the direction of its row). The sums
+// for the next row are made here, a whole row at a time, away from the walk's critical path.
+// The walk leaves 112 e for each pixel; every sum is then 7 times a whole number of sixteenths,
+// small enough for 16 bits, so the division by 7 is a multiplication in 16-bit arithmetic.
+void FloydSteinberg::SpreadErrors() {
+    // rightToLeft names the row to come: the last row went the other way.
+    if (rightToLeft)
+        SpreadErrors<1, 3>();
+    else
+        SpreadErrors<3, 1>();
+}
+
+template <int kLeftWeight, int kRightWeight>
+void FloydSteinberg::SpreadErrors() {
+    const int samples = 3 * width;
+    const std::int16_t* __restrict made = errors.data() + 3;
+    std::int16_t* __restrict sums = passedDown.data() + 3;
+    for (int i = 0; i < samples; ++i) {
+        const int sevenTimes = kLeftWeight * (made[i - 3] >> 4) + 5 * (made[i] >> 4) + kRightWeight * (made[i + 3] >> 4);
+        const auto sum = static_cast<std::int16_t>(static_cast<std::uint16_t>(static_cast<std::uint16_t>(sevenTimes) * kInverseOfSeven));
+        sums[i] = static_cast<std::int16_t>(sum + kErrorBias);
+    }
+}
+
+// Each pixel takes 7/16 of the last pixel's error and what the row above passed down. The loop
+// is one long chain of dependent steps (each pixel needs the last one's error), so the chain is
+// kept short: the error sum, in sixteenths and biased, times 16 and cut to whole levels, is
+// directly the offset of its row of the level table; the level table gives the dithered level;
+// its histogram cell gives the palette entry with its colour as 112 times each sample, which,
+// taken from 112 times the dithered level plus 16 times what is passed down to the next column,
+// is the next pixel's error sum in the same form. Only 112 e is stored per pixel.
 template <int kStep>
 void FloydSteinberg::Walk(const std::uint8_t* __restrict rgb, std::uint8_t* __restrict indices) {
     const std::ptrdiff_t count = width;
     const std::ptrdiff_t first = kStep > 0 ? 0 : count - 1;
-    std::int16_t* __restrict below = errorsBelow.data() + 3 * (first + 1);
-    const std::uint32_t* __restrict cells = cellColours.data();
+    const std::int16_t* __restrict down = passedDown.data() + 3 * (first + 1);
+    std::int16_t* __restrict made = errors.data() + 3 * (first + 1);
+    const Cell* __restrict cellTable = cells.data();
+    const std::uint8_t* __restrict levels = kDitheredLevels.level;
     rgb += 3 * first;
     indices += first;
-    std::ptrdiff_t carryR = 0, carryG = 0, carryB = 0;  // 7/16 of the last error
-    int behindR = 0, behindG = 0, behindB = 0;          // the column behind: 1/16 + 5/16 so far
-    int underR = 0, underG = 0, underB = 0;             // this column: 1/16 from the last pixel
+    constexpr std::ptrdiff_t kWholeLevels = ~std::ptrdiff_t{0xFF};
+    std::ptrdiff_t rowR = (std::ptrdiff_t{down[0]} << 4) & kWholeLevels;
+    std::ptrdiff_t rowG = (std::ptrdiff_t{down[1]} << 4) & kWholeLevels;
+    std::ptrdiff_t rowB = (std::ptrdiff_t{down[2]} << 4) & kWholeLevels;
     for (std::ptrdiff_t n = 0; n < count; ++n) {
-        const std::uint8_t* levelsR = kDitheredLevels.level[rgb[0]] + kMaxError;
-        const std::uint8_t* levelsG = kDitheredLevels.level[rgb[1]] + kMaxError;
-        const std::uint8_t* levelsB = kDitheredLevels.level[rgb[2]] + kMaxError;
-        const int red = levelsR[(carryR + below[0] + 8) >> 4];
-        const int green = levelsG[(carryG + below[1] + 8) >> 4];
-        const int blue = levelsB[(carryB + below[2] + 8) >> 4];
-        const std::uint32_t entry = cells[((red & 0xF8) << 8) | ((green & 0xFC) << 3) | (blue >> 3)];
-        *indices = static_cast<std::uint8_t>(entry);
-        const int errorR = red - static_cast<int>((entry >> 8) & 0xFF);
-        const int errorG = green - static_cast<int>((entry >> 16) & 0xFF);
-        const int errorB = blue - static_cast<int>(entry >> 24);
-        below[-3 * kStep + 0] = static_cast<std::int16_t>(behindR + 3 * errorR);
-        below[-3 * kStep + 1] = static_cast<std::int16_t>(behindG + 3 * errorG);
-        below[-3 * kStep + 2] = static_cast<std::int16_t>(behindB + 3 * errorB);
-        behindR = underR + 5 * errorR;
-        behindG = underG + 5 * errorG;
-        behindB = underB + 5 * errorB;
-        underR = errorR;
-        underG = errorG;
-        underB = errorB;
-        carryR = 7 * errorR;
-        carryG = 7 * errorG;
-        carryB = 7 * errorB;
-        below += 3 * kStep;
+        const std::ptrdiff_t red = levels[rowR + rgb[0]];
+        const std::ptrdiff_t green = levels[rowG + rgb[1]];
+        const std::ptrdiff_t blue = levels[rowB + rgb[2]];
+        const Cell* cell = cellTable + (((red & 0xF8) << 8) | ((green & 0xFC) << 3) | (blue >> 3));
+        *indices = cell->index;
+        const std::ptrdiff_t cellR = cell->red, cellG = cell->green, cellB = cell->blue;
+        const std::ptrdiff_t scaledR = 112 * red, scaledG = 112 * green, scaledB = 112 * blue;
+        made[0] = static_cast<std::int16_t>(scaledR - cellR);
+        made[1] = static_cast<std::int16_t>(scaledG - cellG);
+        made[2] = static_cast<std::int16_t>(scaledB - cellB);
+        const std::ptrdiff_t nextR = scaledR + (std::ptrdiff_t{down[3 * kStep + 0]} << 4);
+        const std::ptrdiff_t nextG = scaledG + (std::ptrdiff_t{down[3 * kStep + 1]} << 4);
+        const std::ptrdiff_t nextB = scaledB + (std::ptrdiff_t{down[3 * kStep + 2]} << 4);
+        rowR = (nextR - cellR) & kWholeLevels;
+        rowG = (nextG - cellG) & kWholeLevels;
+        rowB = (nextB - cellB) & kWholeLevels;
+        down += 3 * kStep;
+        made += 3 * kStep;
         rgb += 3 * kStep;
         indices += kStep;
     }
-    below[-3 * kStep + 0] = static_cast<std::int16_t>(behindR);
-    below[-3 * kStep + 1] = static_cast<std::int16_t>(behindG);
-    below[-3 * kStep + 2] = static_cast<std::int16_t>(behindB);
 }
 
 }  // namespace quantiser

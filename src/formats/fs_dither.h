@@ -32,17 +32,33 @@ public:
     // The next row of the picture, from the top: `width` triples in, `width` indices out.
     void Row(const std::uint8_t* rgb, std::uint8_t* indices);
 
+    // A histogram cell's palette entry, its colour kept as 112 times each sample (7/16 of an
+    // error, in sixteenths of a level, as sixteenths again: see Walk).
+    struct Cell {
+        std::int16_t red;
+        std::int16_t green;
+        std::int16_t blue;
+        std::uint8_t index;
+        std::uint8_t unused;
+    };
+
 private:
+    void SpreadErrors();
+    template <int kLeftWeight, int kRightWeight>
+    void SpreadErrors();
     template <int kStep>
     void Walk(const std::uint8_t* __restrict rgb, std::uint8_t* __restrict indices);
 
     int width;
     bool rightToLeft = false;
-    // Per histogram cell, its palette entry: index | red << 8 | green << 16 | blue << 24.
-    std::vector<std::uint32_t> cellColours;
-    // Per column (with one spare column at each end), the errors that the row above passes
-    // down, in sixteenths: red, green, blue.
-    std::vector<std::int16_t> errorsBelow;
+    bool firstRow = true;
+    std::vector<Cell> cells;
+    // Per column (with one spare column at each end), 112 times the error each pixel of the
+    // last row made: red, green, blue.
+    std::vector<std::int16_t> errors;
+    // Per column, what the last row passes down to this one, in sixteenths of a level, plus
+    // kErrorBias: red, green, blue.
+    std::vector<std::int16_t> passedDown;
 };
 
 }  // namespace quantiser
