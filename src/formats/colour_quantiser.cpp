@@ -25,6 +25,7 @@ BOOL ColourQuantiser::Begin(int rowWidth, int rowCount) {
     block = GlobalAlloc(GMEM_FIXED, bytes);
     rows = static_cast<std::uint8_t*>(GlobalLock(block));
     if (!rows) return FALSE;
+    rowsToCount.store(height);
     try {
         counter = std::thread(&ColourQuantiser::Count, this);
     } catch (const std::system_error&) {
@@ -33,46 +34,77 @@ BOOL ColourQuantiser::Begin(int rowWidth, int rowCount) {
     return TRUE;
 }
 
-void ColourQuantiser::RowsDecoded(int count) {
-    decoded.store(count);
-    decoded.notify_one();
+void ColourQuantiser::Signal() {
+    events.fetch_add(1);
+    events.notify_one();
 }
 
-// Counts rows as the decoder publishes them, until all are counted or the read is abandoned.
+void ColourQuantiser::RowsDecoded(int count) {
+    decoded.store(count);
+    Signal();
+}
+
+// Counts rows as the decoder publishes them, until all it is to count are counted or the read
+// is abandoned.
 void ColourQuantiser::Count() {
     std::unique_ptr<RowCounts> counts(new (std::nothrow) RowCounts);
     if (!counts) return;  // Finish sees the missing count and fails the read
     int counted = 0;
-    while (counted < height) {
-        const int ready = decoded.load();
+    for (;;) {
+        const unsigned seen = events.load();
         if (abandoned.load()) return;
-        if (ready == counted) {
-            decoded.wait(ready);
+        const int ready = decoded.load();
+        if (ready > counted) {
+            counts->AddPixels(Row(counted), static_cast<std::size_t>(width) * (ready - counted));
+            counted = ready;
             continue;
         }
-        counts->AddPixels(Row(counted), static_cast<std::size_t>(width) * (ready - counted));
-        counted = ready;
+        if (counted >= rowsToCount.load()) break;
+        events.wait(seen);
     }
     histogram.Add(*counts);
     complete = true;
 }
 
+BOOL ColourQuantiser::DecodeLowerRows(int firstRow, LowerRowsDecoder decode) {
+    lowerRowCounts.reset(new (std::nothrow) RowCounts);
+    if (!lowerRowCounts) return FALSE;
+    lowerRowsFrom = firstRow;
+    try {
+        lowerRowsDecoder = std::thread([this, decode = std::move(decode)] { lowerRowsDecoded = decode(*lowerRowCounts); });
+    } catch (const std::system_error&) {
+        lowerRowCounts.reset();
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL ColourQuantiser::LowerRowsDecoded() {
+    if (!lowerRowsDecoder.joinable()) return FALSE;
+    lowerRowsDecoder.join();
+    if (!lowerRowsDecoded) return FALSE;
+    lowerRowsCounted = true;
+    rowsToCount.store(lowerRowsFrom);
+    Signal();
+    return TRUE;
+}
+
 void ColourQuantiser::Stop() {
-    if (!counter.joinable()) return;
     abandoned.store(true);
-    decoded.fetch_add(1);
-    decoded.notify_one();
-    counter.join();
+    Signal();
+    if (counter.joinable()) counter.join();
+    if (lowerRowsDecoder.joinable()) lowerRowsDecoder.join();
 }
 
 BOOL ColourQuantiser::Finish(CImageImpl& image, int colours) {
     if (counter.joinable()) {
         counter.join();
     } else {
-        decoded.store(height);
+        decoded.store(rowsToCount.load());
         Count();
     }
     if (!complete) return FALSE;
+    if (lowerRowsCounted) histogram.Add(*lowerRowCounts);
     const Palette palette = MedianCut(histogram, colours);
     image.SetPalette(palette.count, palette.red, palette.green, palette.blue);
 

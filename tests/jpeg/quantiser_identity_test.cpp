@@ -60,6 +60,7 @@ struct Encoding {
     bool arithmetic = false;
     int quality = 90;
     bool halfFlat = false;  // the top half one flat colour
+    bool wideChroma = false;  // 4:2:2 instead of 4:2:0
 };
 
 void PrintTo(const Encoding& e, std::ostream* out) { *out << e.name; }
@@ -101,6 +102,7 @@ bool WriteJpeg(const std::string& path, const Encoding& e, const std::vector<JSA
     jpeg_set_defaults(&info);
     jpeg_set_quality(&info, e.quality, 1);
     if (e.fullChroma) info.comp_info[0].h_samp_factor = info.comp_info[0].v_samp_factor = 1;
+    if (e.wideChroma) info.comp_info[0].v_samp_factor = 1;
     if (e.progressive) jpeg_simple_progression(&info);
     info.restart_in_rows = e.restartRows;
     info.arith_code = e.arithmetic ? 1 : 0;
@@ -148,7 +150,14 @@ INSTANTIATE_TEST_SUITE_P(
                       Encoding{"333x211_arithmetic", 333, 211, false, false, 0, true},
                       Encoding{"900x700_low_quality", 900, 700, false, false, 0, false, 20},
                       // Over 65535 pixels in one histogram cell: counts that stop at the top.
-                      Encoding{"900x700_half_flat", 900, 700, false, false, 0, false, 90, true}),
+                      Encoding{"900x700_half_flat", 900, 700, false, false, 0, false, 90, true},
+                      // Large enough for two decoders, one from the top and one from a row
+                      // further down: the rows at the seam must come out the same.
+                      Encoding{"901x703", 901, 703}, Encoding{"901x703_444", 901, 703, false, true},
+                      Encoding{"901x703_422", 901, 703, false, false, 0, false, 90, false, true},
+                      Encoding{"901x703_restarts", 901, 703, false, false, 3},
+                      Encoding{"901x703_arithmetic", 901, 703, false, false, 0, true},
+                      Encoding{"1500x1100_progressive", 1500, 1100, true}),
     [](const ::testing::TestParamInfo<Encoding>& info) { return std::string(info.param.name); });
 
 }  // namespace
