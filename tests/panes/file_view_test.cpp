@@ -78,7 +78,7 @@ TEST_F(FileViewTest, NewFilterAppliesFromTheNextListing) {
 
 TEST_F(FileViewTest, OneImageFilesColumn) {
     Start(Options{});
-    QTreeView* report = list->GetListCtrl().ReportView();
+    ReportListView* report = list->GetListCtrl().ReportView();
     ASSERT_NE(report->model(), nullptr);
     EXPECT_EQ(report->model()->columnCount(), 1);
     EXPECT_EQ(report->model()->headerData(0, Qt::Horizontal).toString(), "Image Files");

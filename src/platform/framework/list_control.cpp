@@ -1,6 +1,7 @@
 #include "platform/framework/list_control.h"
 
 #include "platform/framework/focus_frame.h"
+#include "platform/framework/report_list_view.h"
 #include "platform/framework/resources.h"
 
 #include <QAbstractListModel>
@@ -13,7 +14,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStackedWidget>
-#include <QTreeView>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -166,13 +166,8 @@ CListCtrl::CListCtrl(QWidget* parent) : QWidget(parent) {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_stack);
 
-    m_report = new QTreeView(m_stack);
+    m_report = new ReportListView(m_stack);
     m_report->setModel(m_model);
-    m_report->setRootIsDecorated(false);
-    m_report->setItemsExpandable(false);
-    m_report->setUniformRowHeights(true);
-    m_report->setAllColumnsShowFocus(true);
-    m_report->setSortingEnabled(false);
     m_report->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_report->setIconSize(QSize(16, 16));
     m_report->setTextElideMode(Qt::ElideRight);

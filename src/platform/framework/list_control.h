@@ -1,8 +1,8 @@
 // List control and image list.
 //
 // CListCtrl is one model of items shown through two Qt views that share the model and the
-// selection: a single-column QTreeView for the report arrangement (its header shown unless
-// LVS_NOCOLUMNHEADER is set) and a QListView for the list arrangement (small icons, items
+// selection: a ReportListView for the report arrangement (one column of rows under a header,
+// the header shown unless LVS_NOCOLUMNHEADER is set) and a QListView for the list arrangement (small icons, items
 // flowing top to bottom and wrapping into columns) and the icon arrangement (large icons).
 // The arrangement follows the style bits exactly as the program sets them (GetStyle and
 // ModifyStyle); the control starts in the icon arrangement (style 0), as a fresh list does.
@@ -32,11 +32,11 @@
 
 #include <QPixmap>
 
+#include "platform/framework/report_list_view.h"
 #include "platform/types.h"
 
 class QImage;
 class QListView;
-class QTreeView;
 class QStackedWidget;
 class QAbstractItemView;
 class ListItemModel;
@@ -170,7 +170,7 @@ public:
     void SetReturnHandler(ReturnHandler handler) { m_return = std::move(handler); }
 
     // The two views (for tests and for focus handling); the visible one is ActiveView().
-    QTreeView* ReportView() const { return m_report; }
+    ReportListView* ReportView() const { return m_report; }
     QListView* ItemsView() const { return items_view_; }
     QAbstractItemView* ActiveView() const;
 
@@ -201,7 +201,7 @@ private:
     ReturnHandler m_return;
     ListItemModel* m_model = nullptr;
     QStackedWidget* m_stack = nullptr;
-    QTreeView* m_report = nullptr;
+    ReportListView* m_report = nullptr;
     QListView* items_view_ = nullptr;
     bool m_publishScheduled = false;
     bool m_releaseEndsDoubleClick = false;
