@@ -159,8 +159,8 @@ std::optional<DibSource> OpenDibSource(const BITMAPINFO* info, const void* bits,
 
 namespace {
 
-// Bytes past a window that the decoder may write: short runs and literals are stored in whole
-// 16-byte steps, longer 4-bit runs in 8-byte steps.
+// Bytes past a window that the decoder may write: runs and short literals are stored in
+// whole 16-byte steps.
 constexpr std::size_t kRowSlack = 32;
 
 // The two pixel values of a 4-bit byte, high nibble first, for every byte.
@@ -170,33 +170,29 @@ constexpr auto kNibblePairs = [] {
     return pairs;
 }();
 
-// Eight bytes alternating `first` and `second`, as stored in memory.
-std::uint64_t Alternating(BYTE first, BYTE second) {
-    const std::uint64_t pair = std::endian::native == std::endian::little ? first | (std::uint64_t{second} << 8)
-                                                                           : second | (std::uint64_t{first} << 8);
-    return pair * 0x0001000100010001ull;
-}
+// The first 16 pixels of a run, for every code byte (4 bits: its nibbles in turn, high first).
+template <bool kFourBits>
+constexpr auto kRunPatterns = [] {
+    std::array<std::array<BYTE, 16>, 256> runs{};
+    for (int code = 0; code < 256; ++code)
+        for (int i = 0; i < 16; ++i)
+            runs[static_cast<std::size_t>(code)][static_cast<std::size_t>(i)] =
+                static_cast<BYTE>(!kFourBits ? code : (i & 1) ? (code & 0x0F) : (code >> 4));
+    return runs;
+}();
 
 // `n` pixels of a run at `at`; for 4 bits, `odd` when the first of them is the run's second
 // pixel (the low nibble). Up to kRowSlack bytes past the run may be overwritten.
 template <bool kFourBits>
 void PutRun(BYTE* at, long long n, BYTE code, bool odd) {
-    BYTE first = code;
-    BYTE second = code;
-    if constexpr (kFourBits) {
-        first = static_cast<BYTE>(code >> 4);
-        second = static_cast<BYTE>(code & 0x0F);
-        if (odd) std::swap(first, second);
+    if (kFourBits && odd) code = static_cast<BYTE>((code << 4) | (code >> 4));
+    const bool oneValue = !kFourBits || (code >> 4) == (code & 0x0F);
+    const BYTE* pattern = kRunPatterns<kFourBits>[code].data();
+    if (n > 16 && oneValue) {
+        std::memset(at, pattern[0], static_cast<std::size_t>(n));
+        return;
     }
-    const std::uint64_t pattern = Alternating(first, second);
-    if (n <= 16) {
-        std::memcpy(at, &pattern, 8);
-        std::memcpy(at + 8, &pattern, 8);
-    } else if (first == second) {
-        std::memset(at, first, static_cast<std::size_t>(n));
-    } else {
-        for (long long i = 0; i < n; i += 8) std::memcpy(at + i, &pattern, 8);
-    }
+    for (long long i = 0; i < n; i += 16) std::memcpy(at + i, pattern, 16);
 }
 
 // `n` literal pixels at `at`, starting at the literal's pixel `offset`; `literal` has `room`
@@ -221,19 +217,12 @@ void PutLiteral(BYTE* at, long long offset, long long n, const BYTE* literal, st
     }
 }
 
+// 8-bit literals of this many pixels or more are drawn from the data, not copied: one span
+// more costs less than the copy.
+constexpr long long kDirectLiteral = 64;
+
 // Enough data after a short code's two bytes for its literal bytes and a 16-byte load.
 constexpr std::size_t kShortCodeRoom = 2 + 16;
-
-// The 16 bytes a run of at most 16 pixels puts down, for every code byte.
-template <bool kFourBits>
-constexpr auto kShortRuns = [] {
-    std::array<std::array<BYTE, 16>, 256> runs{};
-    for (int code = 0; code < 256; ++code)
-        for (int i = 0; i < 16; ++i)
-            runs[static_cast<std::size_t>(code)][static_cast<std::size_t>(i)] =
-                static_cast<BYTE>(!kFourBits ? code : (i & 1) ? (code & 0x0F) : (code >> 4));
-    return runs;
-}();
 
 // A literal of at most 16 pixels from `literal` (16 bytes readable) as 16 bytes at `at`.
 template <bool kFourBits>
@@ -295,6 +284,10 @@ void RleDecoder::DecodeRow(long long row, RleRowSink& sink) {
 }
 
 void RleDecoder::CloseSegment(long long from, long long to) {
+    if (m_window < m_windows.size()) AddSpan(from, to, m_values.data(), m_windows[m_window].low);
+}
+
+void RleDecoder::AddSpan(long long from, long long to, const BYTE* values, long long origin) {
     if (m_window >= m_windows.size()) return;
     const Window& window = m_windows[m_window];
     from = std::max(from, window.low);
@@ -313,14 +306,15 @@ void RleDecoder::CloseSegment(long long from, long long to) {
         last = static_cast<std::size_t>(std::lower_bound(begin, end, to, below) - m_columns);
         if (first >= last) return;
     }
-    if (!m_spans.empty() && m_spans.back().end == first)
+    if (!m_spans.empty() && m_spans.back().end == first && m_spans.back().values == values &&
+        m_spans.back().origin == origin)
         m_spans.back().end = last;
     else
-        m_spans.push_back({first, last});
+        m_spans.push_back({first, last, values, origin});
 }
 
 void RleDecoder::Flush(RleRowSink& sink) {
-    if (!m_spans.empty()) sink.Draw(m_values.data(), m_windows[m_window].low, m_spans);
+    if (!m_spans.empty()) sink.Draw(m_spans);
     m_spans.clear();
 }
 
@@ -377,7 +371,7 @@ void RleDecoder::DecodeCurrentRow(RleRowSink* sink) {
                     const BYTE code = data[position + 1];
                     if (count != 0) {
                         if ((count > 16) | (at + count > room)) break;
-                        std::memcpy(values + at, kShortRuns<kFourBits>[code].data(), 16);
+                        std::memcpy(values + at, kRunPatterns<kFourBits>[code].data(), 16);
                         at += count;
                         position += 2;
                         continue;
@@ -397,6 +391,8 @@ void RleDecoder::DecodeCurrentRow(RleRowSink* sink) {
         }
         const BYTE count = data[position];
         const BYTE code = data[position + 1];
+        // Long literals are skipped over, not read here: fetch the codes after them early.
+        __builtin_prefetch(data + position + 512);
         position += 2;
         if (count > 0) {  // a run of one byte (two alternating nibbles for 4 bits)
             const long long end = std::min<long long>(x + count, width);
@@ -445,7 +441,12 @@ void RleDecoder::DecodeCurrentRow(RleRowSink* sink) {
         const long long end = std::min<long long>(x + static_cast<long long>(present), width);
         if constexpr (kStore) {
             const BYTE* literal = data + position;
-            if (x >= low && end <= high) [[likely]] {
+            if (!kFourBits && end - x >= kDirectLiteral && x >= low && end <= high) {
+                // Drawn from the data itself: the pixels set before it end here.
+                CloseSegment(segment, x);
+                AddSpan(x, end, literal, x);
+                segment = end;
+            } else if (x >= low && end <= high) [[likely]] {
                 PutLiteral<kFourBits>(values + (x - low), 0, end - x, literal, left);
             } else {
                 spread(x, end, [literal, left](BYTE* at, long long offset, long long n) {

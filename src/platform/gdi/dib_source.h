@@ -89,18 +89,19 @@ std::optional<DibSource> OpenDibSource(const BITMAPINFO* info, const void* bits,
                                        long long rowCount = -1);
 
 // Wanted columns [begin, end) (indices into the decoder's column list) that the codes of a
-// row set; the others keep what the destination had.
+// row set, with where their values are: source column x has values[x - origin]. The other
+// columns keep what the destination had.
 struct RleSpan {
     std::size_t begin;
     std::size_t end;
+    const BYTE* values;
+    long long origin;
 };
 
 // Where a decoded row goes: one call per window of the row (see RleDecoder), in order.
-// values[x - low] is the pixel value of source column x for every wanted column in `spans`;
-// bytes outside the spans mean nothing.
 class RleRowSink {
 public:
-    virtual void Draw(const BYTE* values, long long low, const std::vector<RleSpan>& spans) = 0;
+    virtual void Draw(const std::vector<RleSpan>& spans) = 0;
 
 protected:
     ~RleRowSink() = default;
@@ -108,7 +109,8 @@ protected:
 
 // Streams BI_RLE8 or BI_RLE4 data one memory row at a time, bottom row first. A row is written
 // into a row of pixel values, one byte each, covering a window of source columns: runs as byte
-// fills, literals as copies (4 bits: nibble pairs). One window holds every wanted column when
+// fills, literals as copies (4 bits: nibble pairs); long 8-bit literals are not copied but
+// drawn from the data where they are. One window holds every wanted column when
 // they span at most max(count, kWindow) source columns (always for a 1:1 draw); otherwise the
 // wanted columns are cut into windows of that reach, handed over one after the other in the
 // same pass. Work and memory thus follow the pixels drawn, never the picture's width. Runs
@@ -133,8 +135,10 @@ private:
     // Reads the codes of the current row; with kStore, writes and hands over its windows.
     template <bool kFourBits, bool kStore>
     void DecodeCurrentRow(RleRowSink* sink);
-    // Wanted columns among source columns [from, to) of the current window, as a span.
+    // Wanted columns among source columns [from, to) of the current window, as a span whose
+    // values come from the row of values or, given `values` and `origin`, from elsewhere.
     void CloseSegment(long long from, long long to);
+    void AddSpan(long long from, long long to, const BYTE* values, long long origin);
     void Flush(RleRowSink& sink);
 
     const BYTE* m_data;
