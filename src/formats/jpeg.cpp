@@ -149,6 +149,9 @@ bool MemoryRefused(int code) { return code == JERR_OUT_OF_MEMORY || code == JERR
 // second decoder starts below the middle. Smaller pictures are not worth a second thread.
 constexpr std::uint64_t kSplitMinPixels = std::uint64_t{1} << 19;
 constexpr int kSplitPercent = 60;
+// Each skip makes the library decode the iMCU row above its end in full (the next rows'
+// upsampling needs it), so stretches are not made too short either.
+constexpr int kSkippedIMcuRows = 16;
 
 // The row from which the second decoder takes over, at the start of an iMCU row; 0 when the
 // picture is decoded by one decoder alone.
@@ -218,9 +221,16 @@ BOOL DecodeLowerRowsOf(std::FILE* file, const CImageImpl& image, quantiser::Colo
     jpeg_read_header(&info, TRUE);
     if (ChooseOutput(info) != JpegOutput::Quantised) LowerRowsGiveUp(reinterpret_cast<j_common_ptr>(&info));
     jpeg_start_decompress(&info);
-    if (static_cast<int>(info.output_width) != width || static_cast<int>(info.output_height) != height ||
-        jpeg_skip_scanlines(&info, static_cast<JDIMENSION>(firstRow)) != static_cast<JDIMENSION>(firstRow))
+    if (static_cast<int>(info.output_width) != width || static_cast<int>(info.output_height) != height)
         LowerRowsGiveUp(reinterpret_cast<j_common_ptr>(&info));
+    // Skipped a stretch of rows at a time: the library does not look at the progress hook while
+    // it skips, and a cancelled read should not wait for the whole upper part of a huge picture.
+    const int stretch = info.max_v_samp_factor * DCTSIZE * kSkippedIMcuRows;
+    while (static_cast<int>(info.output_scanline) < firstRow) {
+        if (image.IsReadCancelled() || quantiser.Abandoned()) LowerRowsGiveUp(reinterpret_cast<j_common_ptr>(&info));
+        const auto rows = static_cast<JDIMENSION>(std::min(stretch, firstRow - static_cast<int>(info.output_scanline)));
+        if (jpeg_skip_scanlines(&info, rows) != rows) LowerRowsGiveUp(reinterpret_cast<j_common_ptr>(&info));
+    }
     JSAMPROW targets[16];
     while (info.output_scanline < info.output_height) {
         if (quantiser.Abandoned()) LowerRowsGiveUp(reinterpret_cast<j_common_ptr>(&info));
