@@ -94,7 +94,7 @@ const RleCase kCases[] = {
      {3, 12, 3, 12, 3, 12, 3, 12, 3, 12, 3, 12, 3, 12, 3, 12, 3, 12, 3, 12, 3,
       0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 1, 2, 3,
       7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, kKeep, kKeep}},
-    // 8-bit literals long enough to be drawn from the data where they are.
+    // Long 8-bit literals between runs and gaps.
     {"LongLiteralsBetweenRunsAndGaps", BI_RLE8, 80, 2,
      {3, 1,
       0, 70,
@@ -202,8 +202,8 @@ TEST(Rle, VeryWidePictureDrawsItsFirstColumns) {
     EXPECT_EQ(far.Pixels(), (std::vector<std::uint32_t>{Entry(kKeep), Entry(9)}));
 }
 
-// A picture of runs and literal stretches of 1 to 20 pixels in a mixed order, as a paletted
-// photograph encodes, with its pixels (memory row 0 first) and its codes.
+// A picture of runs and literal stretches, mostly of 1 to 20 pixels, some up to 116, in a mixed
+// order, as a paletted photograph encodes, with its pixels (memory row 0 first) and its codes.
 struct MixedPicture {
     int width;
     int height;
@@ -221,7 +221,8 @@ MixedPicture Mixed(int depth, int width, int height) {
     const auto byteOf = [depth](int high, int low) { return static_cast<BYTE>(depth == 8 ? high : high << 4 | low); };
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width;) {
-            const int length = std::min<int>(width - x, 1 + static_cast<int>(next(20)));
+            const int wanted = next(4) == 0 ? 17 + static_cast<int>(next(100)) : 1 + static_cast<int>(next(20));
+            const int length = std::min<int>(width - x, wanted);
             // The last code of a row may promise pixels beyond it, which are dropped.
             const int coded = length == width - x ? length + static_cast<int>(next(4)) : length;
             if (length >= 3 && next(2) == 0) {  // literal
@@ -248,7 +249,7 @@ MixedPicture Mixed(int depth, int width, int height) {
 
 TEST(Rle, MixedRunsAndLiteralsDrawEveryPixel) {
     for (const int depth : {8, 4}) {
-        const MixedPicture picture = Mixed(depth, 97, 9);
+        const MixedPicture picture = Mixed(depth, 97, 16);
         const int w = picture.width;
         const int h = picture.height;
         BlockDib dib(w, h, depth, depth == 8 ? BI_RLE8 : BI_RLE4, Table16(), picture.data, 16);

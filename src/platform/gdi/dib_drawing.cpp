@@ -231,18 +231,18 @@ public:
         m_first = first;
         m_last = last;
     }
-    void Draw(const std::vector<RleSpan>& spans) override {
+    void Draw(const BYTE* values, long long low, const std::vector<RleSpan>& spans) override {
         const int* xs = m_plan.sourceX.data();
         for (std::size_t k = m_first; k < m_last; ++k) {
             std::uint32_t* out = SurfaceRow(m_surface, m_plan.top + static_cast<long long>(k), m_plan.left);
             for (const RleSpan& span : spans) {
                 if (m_plan.contiguous) {
-                    const BYTE* line = span.values + (xs[span.begin] - span.origin);
+                    const BYTE* line = values + (xs[span.begin] - low);
                     std::uint32_t* to = out + span.begin;
                     const std::size_t n = span.end - span.begin;
                     for (std::size_t i = 0; i < n; ++i) m_store(to[i], line[i]);
                 } else {
-                    for (std::size_t i = span.begin; i < span.end; ++i) m_store(out[i], span.values[xs[i] - span.origin]);
+                    for (std::size_t i = span.begin; i < span.end; ++i) m_store(out[i], values[xs[i] - low]);
                 }
             }
         }

@@ -217,12 +217,10 @@ void PutLiteral(BYTE* at, long long offset, long long n, const BYTE* literal, st
     }
 }
 
-// 8-bit literals of this many pixels or more are drawn from the data, not copied: one span
-// more costs less than the copy.
-constexpr long long kDirectLiteral = 64;
-
 // Enough data after a short code's two bytes for its literal bytes and a 16-byte load.
 constexpr std::size_t kShortCodeRoom = 2 + 16;
+// The same for any 8-bit literal, copied in 16-byte steps.
+constexpr std::size_t kLiteralRoom = 2 + 256;
 
 // A literal of at most 16 pixels from `literal` (16 bytes readable) as 16 bytes at `at`.
 template <bool kFourBits>
@@ -284,10 +282,6 @@ void RleDecoder::DecodeRow(long long row, RleRowSink& sink) {
 }
 
 void RleDecoder::CloseSegment(long long from, long long to) {
-    if (m_window < m_windows.size()) AddSpan(from, to, m_values.data(), m_windows[m_window].low);
-}
-
-void RleDecoder::AddSpan(long long from, long long to, const BYTE* values, long long origin) {
     if (m_window >= m_windows.size()) return;
     const Window& window = m_windows[m_window];
     from = std::max(from, window.low);
@@ -306,15 +300,14 @@ void RleDecoder::AddSpan(long long from, long long to, const BYTE* values, long 
         last = static_cast<std::size_t>(std::lower_bound(begin, end, to, below) - m_columns);
         if (first >= last) return;
     }
-    if (!m_spans.empty() && m_spans.back().end == first && m_spans.back().values == values &&
-        m_spans.back().origin == origin)
+    if (!m_spans.empty() && m_spans.back().end == first)
         m_spans.back().end = last;
     else
-        m_spans.push_back({first, last, values, origin});
+        m_spans.push_back({first, last});
 }
 
 void RleDecoder::Flush(RleRowSink& sink) {
-    if (!m_spans.empty()) sink.Draw(m_spans);
+    if (!m_spans.empty()) sink.Draw(m_values.data(), m_windows[m_window].low, m_spans);
     m_spans.clear();
 }
 
@@ -359,9 +352,10 @@ void RleDecoder::DecodeCurrentRow(RleRowSink* sink) {
     bool finished = m_row >= m_height;
     while (!finished) {
         if constexpr (kStore) {
-            // Codes of at most 16 pixels wholly inside the window, while the data goes on for
-            // a while: each stored as 16 bytes, with none of the checks below. `at` is the
-            // window index of x.
+            // Codes wholly inside the window, while the data goes on for a while: runs of at
+            // most 16 pixels and 4-bit literals of at most 16 stored as 16 bytes, 8-bit
+            // literals in 16-byte steps, with none of the checks below. `at` is the window
+            // index of x.
             if (x >= low && size >= kShortCodeRoom) {
                 const long long room = std::min(width, high) - low;
                 const std::size_t last = size - kShortCodeRoom;
@@ -376,8 +370,14 @@ void RleDecoder::DecodeCurrentRow(RleRowSink* sink) {
                         position += 2;
                         continue;
                     }
-                    if ((code < 3) | (code > 16) | (at + code > room)) break;
-                    ShortLiteral<kFourBits>(values + at, data + position + 2);
+                    if ((code < 3) | (at + code > room)) break;
+                    if (code <= 16) {
+                        ShortLiteral<kFourBits>(values + at, data + position + 2);
+                    } else if (!kFourBits && size - position >= kLiteralRoom) {
+                        for (int i = 0; i < code; i += 16) std::memcpy(values + at + i, data + position + 2 + i, 16);
+                    } else {
+                        break;
+                    }
                     at += code;
                     const std::size_t bytes = kFourBits ? (code + 1u) / 2 : code;
                     position += 2 + ((bytes + 1) & ~std::size_t{1});
@@ -391,8 +391,6 @@ void RleDecoder::DecodeCurrentRow(RleRowSink* sink) {
         }
         const BYTE count = data[position];
         const BYTE code = data[position + 1];
-        // Long literals are skipped over, not read here: fetch the codes after them early.
-        __builtin_prefetch(data + position + 512);
         position += 2;
         if (count > 0) {  // a run of one byte (two alternating nibbles for 4 bits)
             const long long end = std::min<long long>(x + count, width);
@@ -441,12 +439,7 @@ void RleDecoder::DecodeCurrentRow(RleRowSink* sink) {
         const long long end = std::min<long long>(x + static_cast<long long>(present), width);
         if constexpr (kStore) {
             const BYTE* literal = data + position;
-            if (!kFourBits && end - x >= kDirectLiteral && x >= low && end <= high) {
-                // Drawn from the data itself: the pixels set before it end here.
-                CloseSegment(segment, x);
-                AddSpan(x, end, literal, x);
-                segment = end;
-            } else if (x >= low && end <= high) [[likely]] {
+            if (x >= low && end <= high) [[likely]] {
                 PutLiteral<kFourBits>(values + (x - low), 0, end - x, literal, left);
             } else {
                 spread(x, end, [literal, left](BYTE* at, long long offset, long long n) {

@@ -89,19 +89,18 @@ std::optional<DibSource> OpenDibSource(const BITMAPINFO* info, const void* bits,
                                        long long rowCount = -1);
 
 // Wanted columns [begin, end) (indices into the decoder's column list) that the codes of a
-// row set, with where their values are: source column x has values[x - origin]. The other
-// columns keep what the destination had.
+// row set; the others keep what the destination had.
 struct RleSpan {
     std::size_t begin;
     std::size_t end;
-    const BYTE* values;
-    long long origin;
 };
 
 // Where a decoded row goes: one call per window of the row (see RleDecoder), in order.
+// values[x - low] is the pixel value of source column x for every wanted column in `spans`;
+// bytes outside the spans mean nothing.
 class RleRowSink {
 public:
-    virtual void Draw(const std::vector<RleSpan>& spans) = 0;
+    virtual void Draw(const BYTE* values, long long low, const std::vector<RleSpan>& spans) = 0;
 
 protected:
     ~RleRowSink() = default;
@@ -109,20 +108,20 @@ protected:
 
 // Streams BI_RLE8 or BI_RLE4 data one memory row at a time, bottom row first. A row is written
 // into a row of pixel values, one byte each, covering a window of source columns: runs as byte
-// fills, literals as copies (4 bits: nibble pairs); long 8-bit literals are not copied but
-// drawn from the data where they are. One window holds every wanted column when
+// fills, literals as copies (4 bits: nibble pairs). One window holds every wanted column when
 // they span at most max(count, kWindow) source columns (always for a 1:1 draw); otherwise the
 // wanted columns are cut into windows of that reach, handed over one after the other in the
-// same pass. Work and memory thus follow the pixels drawn, never the picture's width. Runs
-// that overrun a row are cut at its end; codes beyond the last row, after the end-of-bitmap
-// code or past the end of the block are not read.
+// same pass. Work and memory thus follow the pixels drawn, never the picture's width. Runs that
+// overrun a row are cut at its end; codes beyond the last row, after the end-of-bitmap code
+// or past the end of the block are not read.
 class RleDecoder {
 public:
     // `columns` (never decreasing, `count` of them) are the source columns wanted.
     RleDecoder(const DibSource& source, const int* columns, std::size_t count);
     static constexpr long long kWindow = 1 << 16;
-    // Decodes memory row `row` and hands its windows to `sink` (spans empty where the codes set
-    // no wanted column). Rows must be asked for in increasing order.
+    // Decodes memory row `row` and hands its windows to `sink`; a window (or a row) whose
+    // codes set no wanted column is not handed over. Rows must be asked for in increasing
+    // order.
     void DecodeRow(long long row, RleRowSink& sink);
 
 private:
@@ -135,10 +134,8 @@ private:
     // Reads the codes of the current row; with kStore, writes and hands over its windows.
     template <bool kFourBits, bool kStore>
     void DecodeCurrentRow(RleRowSink* sink);
-    // Wanted columns among source columns [from, to) of the current window, as a span whose
-    // values come from the row of values or, given `values` and `origin`, from elsewhere.
+    // Wanted columns among source columns [from, to) of the current window, as a span.
     void CloseSegment(long long from, long long to);
-    void AddSpan(long long from, long long to, const BYTE* values, long long origin);
     void Flush(RleRowSink& sink);
 
     const BYTE* m_data;
