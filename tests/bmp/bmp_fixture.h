@@ -1,5 +1,5 @@
-// Helpers for BMP tests: little-endian byte builders, a temporary folder, file writing,
-// and rendering a picture 1:1 the way the image pane does.
+// Helpers for BMP tests: little-endian byte builders, open descriptors counted, and rendering
+// a picture 1:1 the way the image pane does.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "image/image_impl.h"
+#include "support/temp_folder.h"
+#include "support/test_files.h"
 
 class ByteWriter {
 public:
@@ -33,22 +35,6 @@ private:
     std::vector<std::uint8_t> bytes;
 };
 
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    // Writes the bytes to a file of that name inside the folder; returns its path.
-    std::string Write(const std::string& name, const std::vector<std::uint8_t>& bytes) const;
-    std::string Path(const std::string& name) const { return (root / name).string(); }
-
-private:
-    std::filesystem::path root;
-};
-
-std::vector<std::uint8_t> ReadWholeFile(const std::string& path);
 // Number of file descriptors this process holds open.
 int OpenDescriptorCount();
 

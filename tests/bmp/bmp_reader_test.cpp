@@ -38,7 +38,7 @@ constexpr std::uint32_t Xrgb(BYTE r, BYTE g, BYTE b) { return 0xFF000000u | (r <
 
 class BmpReaderTest : public ::testing::Test {
 protected:
-    TempDir dir;
+    TempFolder dir;
 };
 
 TEST_F(BmpReaderTest, BareDibHasItsPixelsRightAfterTheColourTable) {
@@ -413,9 +413,9 @@ TEST_F(BmpReaderTest, UnshowableFilesAreRefusedAndLeaveTheImageEmpty) {
         EXPECT_EQ(image.GetPalette(), nullptr);
         EXPECT_EQ(image.GetWidth(), 0);
         EXPECT_EQ(image.GetHeight(), 0);
-        EXPECT_EQ(ReadDibFile(dir.Path(c.name).c_str()), nullptr);
+        EXPECT_EQ(ReadDibFile((dir / c.name).c_str()), nullptr);
     }
-    CBmpImpl missing(dir.Path("no-such-file.bmp"));
+    CBmpImpl missing(dir / "no-such-file.bmp");
     EXPECT_FALSE(missing.Read(""));
     EXPECT_EQ(missing.GetDib(), nullptr);
     EXPECT_EQ(OpenDescriptorCount(), descriptorsBefore);
@@ -437,7 +437,7 @@ TEST_F(BmpReaderTest, ReadingAgainReplacesThePictureOrEmptiesIt) {
     EXPECT_EQ(image.GetWidth(), 5);
     EXPECT_EQ(image.GetPalette(), nullptr);
     EXPECT_EQ(image.GetColorType(), 0);
-    EXPECT_FALSE(image.Read(dir.Path("gone.bmp")));
+    EXPECT_FALSE(image.Read(dir / "gone.bmp"));
     EXPECT_EQ(image.GetDib(), nullptr);
     EXPECT_EQ(image.GetWidth(), 0);
     EXPECT_EQ(OpenDescriptorCount(), descriptorsBefore);

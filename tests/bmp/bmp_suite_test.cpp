@@ -316,7 +316,7 @@ TEST(BmpSuiteBadDetail, AbsurdPaletteCountDoesNotDecideTheAllocation) {
 // ---- truncated good files ----------------------------------------------------------------------
 
 TEST(BmpSuiteTruncated, CutFilesAreRefusedOrReadWithinTheirBuffers) {
-    TempDir dir;
+    TempFolder dir;
     const int descriptorsBefore = OpenDescriptorCount();
     for (const char* name : {"g/pal8.bmp", "g/pal4rle.bmp", "g/pal8rle.bmp", "g/rgb16-565pal.bmp", "g/pal8os2.bmp",
                              "g/pal8v5.bmp", "g/rgb32bf.bmp", "g/pal8topdown.bmp"}) {

@@ -4,62 +4,34 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QMouseEvent>
 
 #include "panes/image_view.h"
-#include "panes_fixture.h"
 #include "shell/main_frame.h"
 #include "shell/resource.h"
+#include "support/image_pane_fixture.h"
+#include "support/qt_pictures.h"
 
 namespace {
 
 constexpr QRgb kWhite = 0xFFFFFFFF;
 
-class HighDensityTest : public ::testing::Test {
+class HighDensityTest : public ImagePaneTest {
 protected:
     void SetUp() override {
-        browser = std::make_unique<Browser>(Options{}, RamDiskAt(pictures.path()));
-        ASSERT_TRUE(browser->started());
-        view = browser->image();
-        ASSERT_NE(view, nullptr);
+        ImagePaneTest::SetUp();
+        if (HasFatalFailure()) return;
         ASSERT_EQ(view->devicePixelRatioF(), 2.0) << "the screen is doubled";
     }
 
     // What the pane put on screen, one image pixel per device pixel.
     QImage Paint() {
-        browser->Settle();
-        view->grab();  // a first paint may bring scroll bars and so a second one
-        browser->Settle();
-        QImage shown = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QImage shown = ImagePaneTest::Paint();
         EXPECT_EQ(shown.width(), view->width() * 2);
         return shown;
     }
 
-    RECT Client() const {
-        RECT client;
-        view->GetClientRect(&client);
-        return client;
-    }
-
     // The pointer over the middle of device pixel (x, y): the widget sees half of that.
-    void PointAtDevicePixel(int x, int y) {
-        const QPointF position((x + 0.5) / 2, (y + 0.5) / 2);
-        QMouseEvent move(QEvent::MouseMove, position, view->mapToGlobal(position), Qt::NoButton, Qt::NoButton,
-                         Qt::NoModifier);
-        QApplication::sendEvent(view, &move);
-    }
-
-    QImage Show(const QImage& picture) {
-        const std::string path = pictures / ("shown" + std::to_string(++shown) + ".bmp");
-        WritePicture(path, picture);
-        EXPECT_TRUE(view->OpenImageFile(path.c_str()));
-        return picture;
-    }
-
-    TempFolder pictures;
-    std::unique_ptr<Browser> browser;
-    CImageView* view = nullptr;
-    int shown = 0;
+    void PointAtDevicePixel(int x, int y) { MovePointer((x + 0.5) / 2, (y + 0.5) / 2); }
 };
 
 TEST_F(HighDensityTest, ClientAreaCountsDevicePixels) {

@@ -16,6 +16,7 @@
 #include "formats/png.h"
 #include "image/image.h"
 #include "platform/kernel/memory.h"
+#include "support/temp_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -26,12 +27,8 @@ const std::string kGoodJpeg = (kCorpora / "jpeg-libjpeg-turbo" / "testorig.jpg")
 
 class Facade : public ::testing::Test {
 protected:
-    void SetUp() override {
-        folder = fs::temp_directory_path() / ("quill_facade_" + std::to_string(::getpid()));
-        fs::create_directories(folder);
-    }
-    void TearDown() override { fs::remove_all(folder); }
-    fs::path folder;
+    const TempFolder temp;
+    const fs::path folder{temp.path()};
 };
 
 }  // namespace

@@ -1,4 +1,4 @@
-// Helpers of the GIF tests: temporary files, picture rows, palette entries, and a small
+// Helpers of the GIF tests: picture rows, palette entries, and a small
 // independent LZW encoder with a code packer for building image data.
 #pragma once
 
@@ -17,39 +17,16 @@
 #include "formats/gif.h"
 #include "platform/gdi/gdi.h"
 #include "platform/types.h"
+#include "support/temp_folder.h"
+#include "support/test_files.h"
 
 namespace gif_test {
 
 using Bytes = std::vector<BYTE>;
 
-// A folder of its own for every test, removed afterwards.
-class TempFolder {
-public:
-    TempFolder() {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string("quill_gif_") + info->test_suite_name() + "_" + info->name();
-        std::replace(name.begin(), name.end(), '/', '_');
-        folder = std::filesystem::temp_directory_path() / name;
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
-    }
-    ~TempFolder() { std::filesystem::remove_all(folder); }
-
-    std::string Write(const std::string& name, const Bytes& bytes) const {
-        const auto path = folder / name;
-        std::ofstream out(path, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        return path.string();
-    }
-
-private:
-    std::filesystem::path folder;
-};
-
-inline Bytes ReadWholeFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+// A folder of its own for every test, and files read back whole.
+using ::ReadWholeFile;
+using ::TempFolder;
 
 // Picture line y (0 = top) of an 8-bit image, `width` bytes.
 inline Bytes Line(const CImageImpl& image, int y) {

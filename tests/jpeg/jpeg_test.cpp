@@ -22,6 +22,7 @@
 #include "image/image_type.h"
 #include "library_quantised.h"
 #include "platform/gdi/cdc.h"
+#include "support/temp_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -95,12 +96,6 @@ std::vector<fs::path> JpegFiles() {
 
 class JpegReader : public ::testing::Test {
 protected:
-    void SetUp() override {
-        folder = fs::temp_directory_path() / ("quill_jpeg_" + std::to_string(::getpid()));
-        fs::create_directories(folder);
-    }
-    void TearDown() override { fs::remove_all(folder); }
-
     // djpeg with the given options; the decoded picture, or an empty one when it refused.
     Picture Djpeg(const std::string& options, const fs::path& file) {
         const fs::path out = folder / "djpeg.out";
@@ -125,7 +120,8 @@ protected:
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
 
-    fs::path folder;
+    const TempFolder temp;
+    const fs::path folder{temp.path()};
 };
 
 // Offset of the nth (from 0) marker FF code in the file, or 0.

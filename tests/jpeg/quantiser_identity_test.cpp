@@ -15,6 +15,7 @@
 #include "formats/jpeg.h"
 #include "formats/jpeg_library.h"
 #include "library_quantised.h"
+#include "support/temp_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -118,12 +119,8 @@ bool WriteJpeg(const std::string& path, const Encoding& e, const std::vector<JSA
 
 class RandomPictures : public ::testing::TestWithParam<Encoding> {
 protected:
-    void SetUp() override {
-        folder = fs::temp_directory_path() / ("quill_quantiser_" + std::to_string(::getpid()));
-        fs::create_directories(folder);
-    }
-    void TearDown() override { fs::remove_all(folder); }
-    fs::path folder;
+    const TempFolder temp;
+    const fs::path folder{temp.path()};
 };
 
 TEST_P(RandomPictures, GiveTheLibrarysPaletteAndPixels) {

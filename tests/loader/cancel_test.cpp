@@ -12,7 +12,8 @@
 #include "image/cancel_flag.h"
 #include "image/image.h"
 #include "image/row_iterator.h"
-#include "picture_files.h"
+#include "support/picture_files.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -78,7 +79,7 @@ TEST(RowIterator, FindsNoNextRowAndNoValidRowOnceTheReadIsCancelled) {
 }
 
 TEST(CancelledRead, EveryReaderStopsBeforeTheSecondRowAndFails) {
-    LoaderTempFolder folder;
+    TempFolder folder;
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
         const std::string path = folder / c.name;
@@ -103,7 +104,7 @@ TEST(CancelledRead, EveryReaderStopsBeforeTheSecondRowAndFails) {
 }
 
 TEST(CancelledRead, TheFacadeKeepsNothingOfIt) {
-    LoaderTempFolder folder;
+    TempFolder folder;
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
         const std::string path = folder / c.name;

@@ -11,8 +11,9 @@
 #include <thread>
 
 #include "image/image_loader.h"
-#include "picture_files.h"
-#include "../support/process_memory.h"
+#include "support/picture_files.h"
+#include "support/temp_folder.h"
+#include "support/process_memory.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ public:
 }  // namespace
 
 TEST(ImageLoader, ReadsOnItsWorkerAndSaysWhenTheResultIsReady) {
-    LoaderTempFolder folder;
+    TempFolder folder;
     const std::string path = folder / "a.png";
     ASSERT_TRUE(WritePatternPicture(path, PictureKind::Png, 30, 20));
     Loader test;
@@ -63,7 +64,7 @@ TEST(ImageLoader, ReadsOnItsWorkerAndSaysWhenTheResultIsReady) {
 }
 
 TEST(ImageLoader, AFailedReadGivesNoPicture) {
-    LoaderTempFolder folder;
+    TempFolder folder;
     const std::string broken = folder / "broken.jpg";
     std::ofstream(broken) << "not a picture";
     for (const std::string& path : {broken, folder / "absent.gif"}) {
@@ -75,7 +76,7 @@ TEST(ImageLoader, AFailedReadGivesNoPicture) {
 }
 
 TEST(ImageLoader, ANewerRequestWinsAndASlowReadOvertakenNeverShows) {
-    LoaderTempFolder folder;
+    TempFolder folder;
     const std::string slow = folder / "huge.gif";
     const std::string fast = folder / "small.bmp";
     ASSERT_TRUE(WriteGifBomb(slow, 8000, 8000));
@@ -93,7 +94,7 @@ TEST(ImageLoader, ANewerRequestWinsAndASlowReadOvertakenNeverShows) {
 }
 
 TEST(ImageLoader, AReadAheadIsTakenOverByItsShow) {
-    LoaderTempFolder folder;
+    TempFolder folder;
     const std::string next = folder / "next.jpg";
     ASSERT_TRUE(WritePatternPicture(next, PictureKind::Jpeg, 40, 24));
     Loader test;
@@ -138,7 +139,7 @@ TEST(ImageLoader, AHugeReadIsStoppedAtOnceAndItsMemoryComesBack) {
         {"bomb.png", IMAGE_PNG, [](const std::string& p) { return WritePngBomb(p, 25000, 25000); }},
         {"bomb.jpg", IMAGE_JPG, [](const std::string& p) { return WriteJpegBomb(p, 20000, 20000); }},
     };
-    LoaderTempFolder folder;
+    TempFolder folder;
     const std::string small = folder / "small.png";
     ASSERT_TRUE(WritePatternPicture(small, PictureKind::Png, 6, 4));
     for (const Bomb& bomb : bombs) {
@@ -159,7 +160,7 @@ TEST(ImageLoader, AHugeReadIsStoppedAtOnceAndItsMemoryComesBack) {
 }
 
 TEST(ImageLoader, GoesAwayDuringAHugeRead) {
-    LoaderTempFolder folder;
+    TempFolder folder;
     const std::string path = folder / "bomb.gif";
     ASSERT_TRUE(WriteGifBomb(path, 46340, 46340));
     const long long before = MappedMiB();

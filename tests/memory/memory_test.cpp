@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/kernel/memory.h"
-#include "../support/process_memory.h"
+#include "support/process_memory.h"
 
 namespace {
 

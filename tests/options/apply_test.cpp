@@ -51,7 +51,7 @@ TEST_F(ApplyTest, OkWithoutChangesWritesAllTenAndOnlyTheImagePaneRepaints) {
 
 TEST_F(ApplyTest, OkReplacesTheSettingsFileOnce) {
     Start({{"TypeBMP", "1"}, {"Slides", "3"}});
-    ReplacementCounter replacements(m_config.path() + "/Quillane32/Quillane32.ini");
+    ReplacementCounter replacements(m_browser->config().SettingsPath());
     ASSERT_TRUE(replacements.IsWatching());
     ASSERT_TRUE(RunOptions([&](COptionsDialog& sheet) { ClickOk(sheet); }));
     // All ten entries, one change to the file.

@@ -3,11 +3,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialogButtonBox>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QPushButton>
-#include <QSettings>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -17,11 +14,11 @@
 #include "panes/file_view.h"
 #include "panes/image_view.h"
 #include "platform/kernel/message_box.h"
-#include "platform/kernel/volumes.h"
 #include "shell/app.h"
 #include "shell/main_frame.h"
 #include "shell/options_dialog.h"
 #include "shell/resource.h"
+#include "support/test_files.h"
 
 namespace {
 
@@ -44,78 +41,38 @@ int CountMessage(const char*, const char*, UINT) {
     return IDOK;
 }
 
-void WriteBytes(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
-    file.write(bytes);
-}
-
 }  // namespace
 
 void OptionsTest::SetUp() {
-    ASSERT_TRUE(m_config.isValid() && m_machine.isValid() && m_pictures.isValid());
-    m_oldConfigHome = qgetenv("XDG_CONFIG_HOME");
-    qputenv("XDG_CONFIG_HOME", m_config.path().toLocal8Bit());
-    m_picturesRoot = m_pictures.path().toStdString() + "/";
+    m_picturesRoot = m_pictures.path() + "/";
     // The list only needs names with the right extensions; it never opens the files.
     for (const char* name : {"a.jpg", "b.png", "c.bmp", "d.gif", "notes.txt"})
-        WriteBytes(m_pictures.filePath(QString::fromLatin1(name)), "x");
+        ASSERT_TRUE(WriteFile(m_pictures / name, "x")) << name;
 }
 
 void OptionsTest::TearDown() {
-    m_spy.reset();
-    if (m_app) m_app->ExitInstance();
-    m_app.reset();
-    SetVolumeSources("", "");
-    if (m_oldConfigHome.isNull()) qunsetenv("XDG_CONFIG_HOME");
-    else qputenv("XDG_CONFIG_HOME", m_oldConfigHome);
+    m_browser.reset();
 }
 
 void OptionsTest::Start(const Entries& entries) {
-    QDir().mkpath(m_config.path() + "/Quillane32");
-    QByteArray text = "[Quillane32]\n";
-    for (const auto& [name, value] : entries) text += QByteArray::fromStdString(name + "=" + value + "\n");
-    WriteBytes(m_config.path() + "/Quillane32/Quillane32.ini", text);
-
-    // The machine: "/" on a disk (a fixed drive, shown with Local on) and the pictures folder
-    // as a RAM disk (always shown). No sysfs entries: nothing is removable.
-    const QByteArray table = "100 1 8:1 / / rw,relatime - ext4 /dev/qvda1 rw\n"
-                             "101 1 0:50 / " + m_pictures.path().toLocal8Bit() +
-                             " rw,relatime - tmpfs tmpfs rw\n";
-    WriteBytes(m_machine.filePath("mountinfo"), table);
-    QDir().mkpath(m_machine.filePath("sys/block"));
-    SetVolumeSources(m_machine.filePath("mountinfo").toStdString(), m_machine.filePath("sys").toStdString());
-
-    m_app = std::make_unique<CQuillane32App>();
-    ASSERT_TRUE(m_app->InitInstance());
+    // The machine: "/" on a fixed disk (shown with Local on) and the pictures folder as a RAM
+    // disk (always shown).
+    m_browser.reset();  // one program at a time: each has its settings folder
+    m_browser = std::make_unique<Browser>(
+        entries, std::vector<FixtureMount>{{"/", "ext4", "/dev/qvda1"}, {m_pictures.path(), "tmpfs", "tmpfs"}});
+    ASSERT_TRUE(m_browser->started());
     SetMessageBoxHandler(CountMessage);
-    m_frame = dynamic_cast<CMainFrame*>(m_app->m_pMainWnd);
-    ASSERT_NE(m_frame, nullptr);
+    m_frame = m_browser->frame();
     m_image = m_frame->GetImagePane();
     m_tree = m_frame->GetDrivePane();
     m_list = m_frame->GetFilePane();
     ASSERT_TRUE(m_image && m_tree && m_list);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(m_frame));
-    m_spy = std::make_unique<UpdateSpy>();
-    m_image->GetDocument()->AddView(m_spy.get());
+    m_spy = &m_browser->spy();
     auto* filter = new PaintFilter(&m_imagePaints);
     filter->setParent(m_image);
     m_image->installEventFilter(filter);
     Settle();
-}
-
-Entries OptionsTest::ReadSettings() const {
-    Entries entries;
-    QSettings settings(m_config.path() + "/Quillane32/Quillane32.ini", QSettings::IniFormat);
-    settings.beginGroup("Quillane32");
-    for (const QString& key : settings.childKeys())
-        entries[key.toStdString()] = settings.value(key).toString().toStdString();
-    return entries;
-}
-
-QByteArray OptionsTest::SettingsBytes() const {
-    QFile file(m_config.path() + "/Quillane32/Quillane32.ini");
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 bool OptionsTest::RunOptions(const std::function<void(COptionsDialog&)>& act) {

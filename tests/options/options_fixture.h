@@ -2,7 +2,6 @@
 // own, and the options sheet opened through the frame's command and driven like a user does.
 #pragma once
 
-#include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
@@ -10,8 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/framework/view.h"
 #include "shell/app.h"
+#include "support/browser.h"
+#include "support/temp_folder.h"
 
 class CMainFrame;
 class CImageView;
@@ -21,19 +21,7 @@ class COptionsDialog;
 class CPropertyPage;
 class QWidget;
 
-// Records every update broadcast that reaches it, attached to the document like a pane.
-class UpdateSpy : public CView {
-public:
-    void OnUpdate(CView*, LPARAM hint, void*) override {
-        paths.push_back(hint ? std::string(reinterpret_cast<const char*>(hint)) : std::string("<0>"));
-    }
-    std::vector<std::string> paths;
-};
-
-// Counts the paints of one widget.
-class PaintCounter;
-
-using Entries = std::map<std::string, std::string>;
+using Entries = SettingsEntries;
 
 class OptionsTest : public ::testing::Test {
 protected:
@@ -44,8 +32,8 @@ protected:
     // whose RAM disk is the pictures folder, and starts the program.
     void Start(const Entries& entries);
     // The entries of section [Quillane32] as stored now.
-    Entries ReadSettings() const;
-    QByteArray SettingsBytes() const;
+    Entries ReadSettings() const { return m_browser->config().ReadSettings(); }
+    QByteArray SettingsBytes() const { return m_browser->config().SettingsBytes(); }
 
     // Carries out the Options command; `act` runs once the sheet is the active modal window
     // and should close it. FALSE when the sheet never showed (a sheet left open by `act` is
@@ -66,16 +54,13 @@ protected:
     void SelectFolder(const std::string& folder);
     static void Settle();
 
-    QTemporaryDir m_config;
-    QTemporaryDir m_machine;
-    QTemporaryDir m_pictures;  // the RAM disk: a.jpg, b.png, c.bmp, d.gif, notes.txt
+    TempFolder m_pictures;  // the RAM disk: a.jpg, b.png, c.bmp, d.gif, notes.txt
     std::string m_picturesRoot;  // as the tree shows it, with its trailing '/'
-    QByteArray m_oldConfigHome;
-    std::unique_ptr<CQuillane32App> m_app;
+    std::unique_ptr<Browser> m_browser;
     CMainFrame* m_frame = nullptr;
     CImageView* m_image = nullptr;
     CDriveView* m_tree = nullptr;
     CFileView* m_list = nullptr;
-    std::unique_ptr<UpdateSpy> m_spy;
+    UpdateSpy* m_spy = nullptr;
     int m_imagePaints = 0;
 };

@@ -18,53 +18,12 @@
 #include "panes_fixture.h"
 #include "shell/main_frame.h"
 #include "shell/resource.h"
+#include "support/image_pane_fixture.h"
 
 namespace {
 
 
-class ImageViewTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        browser = std::make_unique<Browser>(Options{}, RamDiskAt(pictures.path()));
-        ASSERT_TRUE(browser->started());
-        view = browser->image();
-        ASSERT_NE(view, nullptr);
-    }
-
-    // Paints the pane as the screen would and returns what it showed (client area only).
-    QImage Paint() {
-        browser->Settle();
-        view->grab();  // a first paint may bring scroll bars and so a second one
-        browser->Settle();
-        return view->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    }
-
-    RECT Client() const {
-        RECT client;
-        view->GetClientRect(&client);
-        return client;
-    }
-
-    void MovePointer(int x, int y) {
-        QMouseEvent move(QEvent::MouseMove, QPointF(x, y), view->mapToGlobal(QPointF(x, y)), Qt::NoButton,
-                         Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(view, &move);
-    }
-
-    // A gradient picture of the given size, written as a BMP and opened in the pane.
-    QImage Show(int width, int height) {
-        QImage picture = Gradient(width, height);
-        const std::string path = pictures / ("shown" + std::to_string(++shown) + ".bmp");
-        WritePicture(path, picture);
-        EXPECT_TRUE(view->OpenImageFile(path.c_str()));
-        return picture;
-    }
-
-    TempFolder pictures;
-    std::unique_ptr<Browser> browser;
-    CImageView* view = nullptr;
-    int shown = 0;
-};
+using ImageViewTest = ImagePaneTest;
 
 TEST(FileExtension, TextAfterTheLastDot) {
     EXPECT_EQ(GetFileExtension("/old.pics/readme"), "pics/readme");

@@ -18,10 +18,11 @@
 #include "panes/file_view.h"
 #include "panes/image_view.h"
 #include "panes_fixture.h"
-#include "picture_files.h"
+#include "support/picture_files.h"
+#include "support/temp_folder.h"
 #include "shell/main_frame.h"
 #include "shell/resource.h"
-#include "../support/process_memory.h"
+#include "support/process_memory.h"
 
 namespace {
 

@@ -16,6 +16,7 @@
 #include "../png/png_fixture.h"
 #include "formats/png.h"
 #include "platform/gdi/cdc.h"
+#include "support/temp_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -197,12 +198,6 @@ TEST(PngContrib, EveryTestFileReadsOrFailsQuietly) {
 
 class PngReader : public ::testing::Test {
 protected:
-    void SetUp() override {
-        folder = fs::temp_directory_path() / ("quill_png_" + std::to_string(::getpid()));
-        fs::create_directories(folder);
-    }
-    void TearDown() override { fs::remove_all(folder); }
-
     std::string Write(const std::string& name, const PngLayout& layout) {
         const std::string path = (folder / name).string();
         EXPECT_TRUE(WritePng(path, layout));
@@ -217,7 +212,8 @@ protected:
         return image.GetPalette() ? image.GetPalette()->GetHandle()->entries : std::vector<PALETTEENTRY>{};
     }
 
-    fs::path folder;
+    const TempFolder temp;
+    const fs::path folder{temp.path()};
 };
 
 TEST_F(PngReader, PaletteFilesKeepTheirPackedIndices) {

@@ -16,6 +16,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "support/temp_folder.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -86,12 +88,6 @@ std::vector<long> ReadJsonNumbers(const fs::path& path) {
 
 class RenderTool : public ::testing::Test {
 protected:
-    void SetUp() override {
-        folder = fs::temp_directory_path() / ("quill_render_" + std::to_string(::getpid()));
-        fs::create_directories(folder);
-    }
-    void TearDown() override { fs::remove_all(folder); }
-
     ToolRun Execute(const std::string& arguments) {
         const std::string command = "'" + kTool + "' " + arguments + " >'" + (folder / "stdout").string() + "' 2>'" +
                                     (folder / "stderr").string() + "'";
@@ -105,7 +101,8 @@ protected:
     static std::string Quote(const fs::path& path) { return "'" + path.string() + "'"; }
     fs::path Out() const { return folder / "out.ppm"; }
 
-    fs::path folder;
+    const TempFolder temp;
+    const fs::path folder{temp.path()};
 };
 
 int Lines(const std::string& text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); }

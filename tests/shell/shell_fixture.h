@@ -2,9 +2,7 @@
 // the message boxes it shows, recorded instead of shown.
 #pragma once
 
-#include <QByteArray>
 #include <QString>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
@@ -14,6 +12,7 @@
 #include "platform/kernel/message_box.h"
 #include "shell/app.h"
 #include "shell/main_frame.h"
+#include "support/config_home.h"
 
 struct RecordedMessage {
     std::string text;
@@ -27,18 +26,17 @@ protected:
     void TearDown() override;
 
     // Writes section [Quillane32] of the settings file with these entries.
-    void WriteSettings(const std::map<std::string, std::string>& entries);
+    void WriteSettings(const SettingsEntries& entries) { ASSERT_TRUE(m_config.WriteSettings(entries)); }
     // The entries of section [Quillane32] as stored now (empty when there is no file).
-    std::map<std::string, std::string> ReadSettings() const;
-    QString SettingsPath() const;
+    SettingsEntries ReadSettings() const { return m_config.ReadSettings(); }
+    QString SettingsPath() const { return m_config.SettingsPath(); }
 
     // Starts the program with these arguments; the frame, or null when start-up failed.
     CMainFrame* Start(const std::vector<std::string>& arguments = {});
     // Lets pending events (layout, paints) run.
     static void Settle();
 
-    QTemporaryDir m_config;
-    QByteArray m_oldConfigHome;
+    ConfigHome m_config;
     std::unique_ptr<CQuillane32App> m_app;
     CMainFrame* m_frame = nullptr;
 

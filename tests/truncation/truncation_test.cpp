@@ -23,6 +23,7 @@
 #include "formats/png.h"
 #include "image/image_type.h"
 #include "platform/gdi/cdc.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -86,23 +87,16 @@ void PrintTo(const CutCase& cut, std::ostream* out) { *out << cut.file; }
 // A folder of this test process for the cut files.
 class CutFolder {
 public:
-    CutFolder() : folder(fs::temp_directory_path() / ("quill-truncation-" + std::to_string(::getpid()))) {
-        fs::create_directories(folder);
-    }
-    ~CutFolder() {
-        std::error_code ignored;
-        fs::remove_all(folder, ignored);
-    }
     // The first `size` bytes of `bytes` as a file named like `like`.
     std::string Write(const std::vector<char>& bytes, std::size_t size, const std::string& like) {
-        const fs::path path = folder / ("cut" + fs::path(like).extension().string());
+        const std::string path = folder / ("cut" + fs::path(like).extension().string());
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
         out.write(bytes.data(), static_cast<std::streamsize>(size));
-        return path.string();
+        return path;
     }
 
 private:
-    fs::path folder;
+    TempFolder folder;
 };
 
 class CutFileTest : public ::testing::TestWithParam<CutCase> {

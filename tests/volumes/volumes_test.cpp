@@ -10,31 +10,12 @@
 #include <vector>
 
 #include "platform/kernel/volumes.h"
+#include "support/temp_folder.h"
+#include "support/test_files.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-class TempFolder {
-public:
-    TempFolder() {
-        std::string pattern = (fs::temp_directory_path() / "quill-volumes-XXXXXX").string();
-        path_ = ::mkdtemp(pattern.data()) ? pattern : std::string();
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        if (!path_.empty()) fs::remove_all(path_, ignored);
-    }
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-};
-
-void WriteText(const std::string& path, const std::string& text) {
-    std::ofstream out(path);
-    out << text;
-}
 
 // One mountinfo line; `point` is written as the kernel writes it (spaces as \040).
 std::string Line(int id, const std::string& point, const std::string& type, const std::string& source) {
@@ -124,7 +105,7 @@ TEST(ReadMountTable, ParsesEveryKindFromMountinfoText) {
         table += Line(id++, c.point, c.type, c.source);
     }
     std::string path = temp.path() + "/mountinfo";
-    WriteText(path, table);
+    WriteFile(path, table);
 
     std::vector<MountEntry> entries;
     ASSERT_TRUE(ReadMountTable(path, entries));
@@ -143,7 +124,7 @@ TEST(ReadMountTable, DecodesEscapesInMountPoints) {
     TempFolder temp;
     std::string path = temp.path() + "/mountinfo";
     // \040 is a space, \011 a tab, \134 a backslash.
-    WriteText(path, Line(1, "/", "ext4", "/dev/sda1") +
+    WriteFile(path, Line(1, "/", "ext4", "/dev/sda1") +
                         Line(2, "/media/ann/MY\\040CARD", "vfat", "/dev/sdb1") +
                         Line(3, "/mnt/tab\\011and\\134slash", "ext4", "/dev/sdc1"));
     std::vector<MountEntry> entries;
@@ -208,8 +189,8 @@ TEST(DiskIsRemovable, ReadsSysfsForDisksAndPartitions) {
         fs::create_directory_symlink("../../devices/pci0/block/" + std::string(disk) + "/" + disk + "1",
                                      sys + "/class/block/" + disk + "1");
     }
-    WriteText(sys + "/devices/pci0/block/qvda/removable", "0\n");
-    WriteText(sys + "/devices/pci0/block/qvdb/removable", "1\n");
+    WriteFile(sys + "/devices/pci0/block/qvda/removable", "0\n");
+    WriteFile(sys + "/devices/pci0/block/qvdb/removable", "1\n");
 
     EXPECT_FALSE(DiskIsRemovable("/dev/qvda", sys));
     EXPECT_FALSE(DiskIsRemovable("/dev/qvda1", sys));
@@ -221,7 +202,7 @@ TEST(DiskIsRemovable, ReadsSysfsForDisksAndPartitions) {
 
     // The live calls read the same facts once pointed at this machine.
     std::string table = temp.path() + "/mountinfo";
-    WriteText(table, Line(1, "/", "ext4", "/dev/qvda1") + Line(2, "/mnt/stick", "vfat", "/dev/qvdb1") +
+    WriteFile(table, Line(1, "/", "ext4", "/dev/qvda1") + Line(2, "/mnt/stick", "vfat", "/dev/qvdb1") +
                          Line(3, "/mnt/disk", "ext4", "/dev/qvda2") + Line(4, "/mnt/my\\040ram", "tmpfs", "tmpfs"));
     SetVolumeSources(table, sys);
     EXPECT_EQ(GetDriveType("/mnt/stick/"), DRIVE_REMOVABLE);

@@ -1,9 +1,10 @@
-// The pane tests run the real widgets on Qt's offscreen platform: one QApplication for all.
+#include "widget_tests.h"
+
 #include <QApplication>
 
 #include <gtest/gtest.h>
 
-int main(int argc, char** argv) {
+int RunWidgetTests(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);

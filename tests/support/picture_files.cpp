@@ -1,14 +1,13 @@
 #include "picture_files.h"
 
+#include "test_files.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <vector>
 
-#include <unistd.h>
 #include <zlib.h>
 
 #include <png.h>
@@ -17,12 +16,6 @@
 namespace {
 
 using Bytes = std::vector<unsigned char>;
-
-bool WriteBytes(const std::string& path, const Bytes& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    return static_cast<bool>(out);
-}
 
 void Put16(Bytes& out, unsigned value) {
     out.push_back(static_cast<unsigned char>(value & 0xFF));
@@ -252,20 +245,6 @@ std::size_t FindMarker(const Bytes& bytes, unsigned char code, std::size_t from 
 }
 
 }  // namespace
-
-LoaderTempFolder::LoaderTempFolder() {
-    static int serial = 0;
-    path_ = (std::filesystem::temp_directory_path() /
-             ("quill_loader_" + std::to_string(::getpid()) + "_" + std::to_string(serial++)))
-                .string();
-    std::filesystem::remove_all(path_);
-    std::filesystem::create_directories(path_);
-}
-
-LoaderTempFolder::~LoaderTempFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-}
 
 bool WritePatternPicture(const std::string& path, PictureKind kind, int width, int height) {
     switch (kind) {

@@ -1,22 +1,9 @@
-// Picture files written at test time for the loader's tests: small pictures of every format
+// Picture files written at test time (GIF and BMP by hand, JPEG and PNG through the libraries): small pictures of every format
 // the program reads (each pixel different from its neighbours), and "bombs", small files that
 // claim a huge picture and would keep a reader busy for many seconds.
 #pragma once
 
 #include <string>
-
-// A folder under the temporary area for one test, removed with its files afterwards.
-class LoaderTempFolder {
-public:
-    LoaderTempFolder();
-    ~LoaderTempFolder();
-    LoaderTempFolder(const LoaderTempFolder&) = delete;
-    LoaderTempFolder& operator=(const LoaderTempFolder&) = delete;
-    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_;
-};
 
 // A pattern picture: pixel (x, y) of the top-down picture has red = x * 4, green = y * 4 and
 // blue = 255 - x - y (modulo 256); nowhere is a whole row black. Returns false when the file
