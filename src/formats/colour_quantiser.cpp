@@ -105,14 +105,24 @@ BOOL ColourQuantiser::Finish(CImageImpl& image, int colours) {
     }
     if (!complete) return FALSE;
     if (lowerRowsCounted) histogram.Add(*lowerRowCounts);
+    lowerRowCounts.reset();  // not held while the picture is made
     const Palette palette = MedianCut(histogram, colours);
     image.SetPalette(palette.count, palette.red, palette.green, palette.blue);
 
     FloydSteinberg dither(palette, width);
     CImageRowIterator target(&image);
     target.Begin();
+    // The rows' memory goes back as the dither passes it, a few huge pages at a time: the read
+    // never holds both all the rows and the whole picture.
+    constexpr std::size_t kDiscardBytes = std::size_t{4} << 20;
+    std::size_t passed = 0;  // bytes of rows before this point are dithered and given back
     for (int y = 0; y < height; ++y) {
         dither.Row(Row(y), target.GetRowPointer());
+        const std::size_t done = rowBytes * static_cast<std::size_t>(y + 1);
+        if (done - passed >= kDiscardBytes) {
+            DiscardHugePages(rows + passed, done - passed);
+            passed = done - done % kDiscardBytes;  // the block starts on a huge page
+        }
         if (!target.Next() && y + 1 < height) return FALSE;  // cancelled
     }
     return !image.IsReadCancelled();

@@ -3,6 +3,7 @@
 // stable data, one free per block, and the size guard.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -155,6 +156,29 @@ TEST(MemoryBlocks, HugePageAdviceLeavesBuffersAlone) {
     AdviseHugePages(buffer.data(), 10);
     AdviseHugePages(nullptr, 0);
     for (unsigned char byte : buffer) ASSERT_EQ(byte, 9);
+}
+
+// Discarding gives back only whole huge pages inside the range: they read as zero, and every
+// byte outside them keeps its content.
+TEST(MemoryBlocks, DiscardedHugePagesReadAsZeroAndNothingElseChanges) {
+    constexpr std::size_t kHuge = std::size_t{2} << 20;
+    const std::size_t bytes = 5 * kHuge + 12345;
+    HGLOBAL block = GlobalAlloc(GMEM_FIXED, bytes);
+    ASSERT_NE(block, nullptr);
+    auto* data = static_cast<unsigned char*>(GlobalLock(block));
+    std::memset(data, 0xAB, bytes);
+    const auto start = reinterpret_cast<std::uintptr_t>(data);
+    // From inside the first huge page to inside the fourth: the second and third go.
+    const std::size_t from = kHuge - (start % kHuge) / 2;
+    const std::size_t to = 3 * kHuge + kHuge / 2;
+    DiscardHugePages(data + from, to - from);
+    DiscardHugePages(nullptr, 0);
+    for (std::size_t i = 0; i < bytes; ++i) {
+        const std::uintptr_t address = start + i;
+        const bool gone = address >= ((start + from + kHuge - 1) & ~(kHuge - 1)) && address < ((start + to) & ~(kHuge - 1));
+        ASSERT_EQ(data[i], gone ? 0 : 0xAB) << i;
+    }
+    GlobalFree(block);
 }
 
 }  // namespace

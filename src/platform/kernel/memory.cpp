@@ -255,3 +255,11 @@ void AdviseHugePages(void* data, std::size_t bytes) {
     if (!data || end <= first) return;
     ::madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
 }
+
+void DiscardHugePages(void* data, std::size_t bytes) {
+    const auto start = reinterpret_cast<std::uintptr_t>(data);
+    const std::uintptr_t first = (start + kHugePageBytes - 1) & ~(kHugePageBytes - 1);
+    const std::uintptr_t end = (start + bytes) & ~(kHugePageBytes - 1);
+    if (!data || end <= first) return;
+    ::madvise(reinterpret_cast<void*>(first), end - first, MADV_DONTNEED);
+}

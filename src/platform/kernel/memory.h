@@ -56,6 +56,11 @@ std::optional<std::size_t> BlockBytesFrom(const void* address);
 // but the cost of the first touch.
 void AdviseHugePages(void* data, std::size_t bytes);
 
+// Gives the memory of the whole 2 MiB pages inside [data, data + bytes) back to the system, for
+// contents of a block that are no longer needed: they read as zero afterwards, and a later
+// touch costs a fresh page.
+void DiscardHugePages(void* data, std::size_t bytes);
+
 // Checked size arithmetic, the one overflow idiom of the program: false on overflow or when
 // the result is beyond kMaxBlockBytes.
 bool CheckedMul(std::size_t a, std::size_t b, std::size_t& out);
