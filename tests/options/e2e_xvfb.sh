@@ -11,122 +11,89 @@ SHOTS=$2
 HERE=$(cd "$(dirname "$0")" && pwd)
 # The screenshot reader of the pane tests finds the tree's and the list's pictures.
 LOCATE="python3 $HERE/../panes/e2e_locate.py"
+source "$HERE/../support/e2e.sh"
 
-skip() { echo "SKIP: $*"; exit 77; }
-fail() { echo "FAIL: $*"; exit 1; }
-
-for tool in Xvfb xdotool import convert python3; do
-    command -v "$tool" > /dev/null || skip "$tool is not installed"
-done
+need_tools Xvfb xdotool import convert python3
 [ -x "$BIN/options_probe" ] || skip "no probe at $BIN/options_probe"
 mkdir -p "$SHOTS"
 
-WORK=$(cd "$(mktemp -d "${TMPDIR:-/tmp}/quill-options-e2e.XXXXXX")" && pwd -P)
+e2e_begin options-e2e
 # The picture's folder, inside the run's own temporary folder; the tree reaches it by name.
 FOLDER="$WORK/pictures"
 mkdir "$FOLDER" || fail "cannot make $FOLDER"
-PIDS=()
-cleanup() {
-    for pid in "${PIDS[@]}"; do kill "$pid" 2> /dev/null; wait "$pid" 2> /dev/null; done
-    rm -rf "$WORK"
-}
-trap cleanup EXIT
 convert -size 24x16 xc:red "$FOLDER/red.jpg" || fail "cannot write a picture"
-
 # A first run: the placement only, every option off.
-mkdir -p "$WORK/config/Quillane32"
-cat > "$WORK/config/Quillane32/Quillane32.ini" << 'INI'
-[Quillane32]
-Status=1
-Top=0
-Left=0
-Bottom=760
-Right=1200
-INI
+write_settings "$WORK/config" Status=1 Top=0 Left=0 Bottom=760 Right=1200
 
-source "$HERE/../../tools/virtual_display.sh"
-source "$HERE/../support/e2e.sh"
-start_virtual_display 1280x800 "$WORK/xvfb.log" || skip "Xvfb did not start"
-PIDS+=("$VIRTUAL_DISPLAY_PID")
+e2e_display 1280x800 || skip "Xvfb did not start"
 
 # Where the menu item and the sheet's controls are, on this display and in this font.
-timeout 30 "$BIN/options_probe" > "$WORK/places" 2> "$WORK/probe.log" || fail "the probe failed: $(cat "$WORK/probe.log")"
+timeout 60 "$BIN/options_probe" > "$WORK/places" 2> "$WORK/probe.log" || fail "the probe failed: $(cat "$WORK/probe.log")"
 place() { awk -v n="$1" '$1 == n { print $2, $3 }' "$WORK/places"; }
 for name in view-menu options-item tab-1 tab-2 tab-3 control-1012-0 control-1006-1 ok; do
     [ -n "$(place "$name")" ] || fail "the probe did not place $name"
 done
 
-XDG_CONFIG_HOME="$WORK/config" "$BIN/quillane32" > "$WORK/app.log" 2>&1 &
-APP=$!
-PIDS+=($APP)
-WINDOW=$(timeout 30 xdotool search --sync --onlyvisible --name '^Quillane32$' | head -n1)
-[ -n "$WINDOW" ] || fail "no window appeared"
-sleep 1
-eval "$(xdotool getwindowgeometry --shell "$WINDOW")"
+browser_start "$BIN/quillane32" "$WORK/config"
+wait_still 30 "$BROWSER_WINDOW"
+eval "$(xdotool getwindowgeometry --shell "$BROWSER_WINDOW")"
 WX=$X
 WY=$Y
 
-click() { xdotool mousemove "$1" "$2" click 1; sleep 0.7; }
-
 # The View menu, then its Options item in the menu that opened below it.
 read -r MX MY < <(place view-menu)
-BEFORE=$(xdotool search --onlyvisible --pid "$APP" | sort)
-click $((WX + MX)) $((WY + MY))
-POPUP=""
-for _ in $(seq 20); do
-    POPUP=$(comm -13 <(echo "$BEFORE") <(xdotool search --onlyvisible --pid "$APP" | sort) | head -n1)
-    [ -n "$POPUP" ] && break
-    sleep 0.1
-done
-[ -n "$POPUP" ] || fail "the View menu did not open"
+BEFORE=$(xdotool search --onlyvisible --pid "$BROWSER_PID" | sort)
+new_popup() {
+    POPUP=$(comm -13 <(echo "$BEFORE") <(xdotool search --onlyvisible --pid "$BROWSER_PID" | sort) | head -n1)
+    [ -n "$POPUP" ]
+}
+xdotool mousemove $((WX + MX)) $((WY + MY)) click 1
+wait_for 30 "no View menu open" new_popup
+wait_still 30 "$POPUP"
 eval "$(xdotool getwindowgeometry --shell "$POPUP")"
 read -r OX OY < <(place options-item)
-click $((X + OX)) $((Y + OY))
+xdotool mousemove $((X + OX)) $((Y + OY)) click 1
 
-SHEET=$(timeout 10 xdotool search --sync --onlyvisible --name '^Options$' | head -n1)
-[ -n "$SHEET" ] || fail "the Options sheet did not open"
-sleep 0.5
+sheet_shown() { SHEET=$(xdotool search --onlyvisible --name '^Options$' 2> /dev/null | head -n1) && [ -n "$SHEET" ]; }
+wait_for 30 "no Options sheet open" sheet_shown
+wait_still 30 "$SHEET"
 eval "$(xdotool getwindowgeometry --shell "$SHEET")"
 SX=$X
 SY=$Y
 import -window "$SHEET" "$SHOTS/options_drives.png" || fail "no screenshot of the sheet"
 
-read -r CX CY < <(place control-1012-0)      # Local Hard Drives
-click $((SX + CX)) $((SY + CY))
-read -r TX TY < <(place tab-1)               # the Files tab
-click $((SX + TX)) $((SY + TY))
-read -r CX CY < <(place control-1006-1)      # JPG
-click $((SX + CX)) $((SY + CY))
+# Each click on the sheet is waited for until the sheet shows it.
+click_sheet() {
+    read -r CX CY < <(place "$1")
+    click_and_wait "$SHEET" $((SX + CX)) $((SY + CY))
+}
+click_sheet control-1012-0                   # Local Hard Drives
+click_sheet tab-1                            # the Files tab
+click_sheet control-1006-1                   # JPG
 import -window "$SHEET" "$SHOTS/options_files.png" || fail "no screenshot of the sheet"
 # The two other pages, photographed only.
-read -r TX TY < <(place tab-2)
-click $((SX + TX)) $((SY + TY))
+click_sheet tab-2
 import -window "$SHEET" "$SHOTS/options_views.png" || fail "no screenshot of the sheet"
-read -r TX TY < <(place tab-3)
-click $((SX + TX)) $((SY + TY))
+click_sheet tab-3
 import -window "$SHEET" "$SHOTS/options_slides.png" || fail "no screenshot of the sheet"
 read -r KX KY < <(place ok)
-click $((SX + KX)) $((SY + KY))
+xdotool mousemove $((SX + KX)) $((SY + KY)) click 1
 
-for _ in $(seq 30); do
-    xdotool search --onlyvisible --name '^Options$' > /dev/null 2>&1 || break
-    sleep 0.1
-done
-xdotool search --onlyvisible --name '^Options$' > /dev/null 2>&1 && fail "OK did not close the sheet"
+sheet_gone() { ! xdotool search --onlyvisible --name '^Options$' > /dev/null 2>&1; }
+wait_for 30 "the sheet open after OK" sheet_gone
 INI="$WORK/config/Quillane32/Quillane32.ini"
-grep -q '^Local=1$' "$INI" || fail "Local not stored: $(cat "$INI")"
+settings_stored() { grep -q '^Local=1$' "$INI"; }
+poll 30 settings_stored || fail "Local not stored: $(cat "$INI")"
 grep -q '^TypeJPG=1$' "$INI" || fail "TypeJPG not stored: $(cat "$INI")"
 grep -q '^TypeBMP=0$' "$INI" || fail "TypeBMP not stored: $(cat "$INI")"
 grep -q "^Slides=1$" "$INI" || fail "Slides not stored: $(cat "$INI")"
 
-shot() { import -window root -depth 8 "$WORK/shot.ppm" || fail "no screenshot"; }
 # The tree now shows "/" with the hard-disk picture (right of the image pane).
-shot
-read -r DX DY < <($LOCATE drive-icon "$WORK/shot.ppm" 600) || fail "no drive in the tree after OK"
-click $((DX + 24)) $((DY + 7))                 # select "/"
-tree_open_folder "$FOLDER"                     # our folder
-shot
+shot_until 30 $LOCATE drive-icon "$WORK/shot.ppm" 600 > "$WORK/drive.at" || fail "no drive in the tree after OK"
+read -r DX DY < "$WORK/drive.at"
+xdotool mousemove $((DX + 24)) $((DY + 7)) click 1   # select "/"
+tree_open_folder "$FOLDER"                           # our folder
+shot_until 30 $LOCATE page-icon "$WORK/shot.ppm" 600 $((DY + 200)) > /dev/null || fail "the file list shows no file"
 convert "$WORK/shot.ppm" "$SHOTS/options_after.png" 2> /dev/null || true
-$LOCATE page-icon "$WORK/shot.ppm" 600 $((DY + 200)) > /dev/null || fail "the file list shows no file"
-kill -0 "$APP" 2> /dev/null || fail "the program ended"
+browser_running || fail "the program ended"
 echo PASS

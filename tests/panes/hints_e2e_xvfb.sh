@@ -10,63 +10,18 @@ set -u
 BIN=$1
 HERE=$(cd "$(dirname "$0")" && pwd)
 LOCATE="python3 $HERE/e2e_locate.py"
+source "$HERE/../support/e2e.sh"
 
-skip() { echo "SKIP: $*"; exit 77; }
-fail() {
-    echo "FAIL: $*"
-    [ -n "${WORK:-}" ] && [ -f "$WORK/shot.ppm" ] && cp "$WORK/shot.ppm" /tmp/quill-hints-e2e-last.ppm &&
-        echo "last screenshot: /tmp/quill-hints-e2e-last.ppm"
-    exit 1
-}
-
-for tool in Xvfb xdotool import python3; do
-    command -v "$tool" > /dev/null || skip "$tool is not installed"
-done
+need_tools Xvfb xdotool import python3
 [ -x "$BIN/hint_text_probe" ] || skip "no probe at $BIN/hint_text_probe"
 
-WORK=$(mktemp -d /tmp/quill-hints-e2e-XXXXXX)
-APP=""
-cleanup() {
-    [ -n "$APP" ] && { kill "$APP" 2> /dev/null; wait "$APP" 2> /dev/null; }
-    stop_virtual_display
-    rm -rf "$WORK"
-}
-trap cleanup EXIT
-
+e2e_begin hints-e2e
 # Settings with the window's placement and the given options (the others absent: off).
-settings() {
-    mkdir -p "$WORK/config/Quillane32"
-    {
-        printf '[Quillane32]\nStatus=1\nTop=0\nLeft=0\nBottom=760\nRight=1200\n'
-        for entry in "$@"; do echo "$entry"; done
-    } > "$WORK/config/Quillane32/Quillane32.ini"
-}
-start() {
-    XDG_CONFIG_HOME="$WORK/config" "$BIN/quillane32" > "$WORK/app.log" 2>&1 &
-    APP=$!
-    timeout 30 xdotool search --sync --onlyvisible --name '^Quillane32$' > /dev/null || fail "no window appeared"
-}
-stop() {
-    kill "$APP" 2> /dev/null
-    wait "$APP" 2> /dev/null
-    APP=""
-}
-shot() { import -window root -depth 8 "$WORK/shot.ppm" || fail "no screenshot"; }
-# Takes screenshots until the command given succeeds on one, for up to five seconds: a busy
-# machine may paint late.
-shot_until() {
-    for _ in $(seq 20); do
-        shot
-        "$@" && return 0
-        sleep 0.25
-    done
-    return 1
-}
+settings() { write_settings "$WORK/config" Status=1 Top=0 Left=0 Bottom=760 Right=1200 "$@"; }
 shows() { $LOCATE picture "$WORK/shot.ppm" "$1" 1280 > "$WORK/found.at"; }
 lacks() { ! shows "$1"; }
 
-source "$HERE/../../tools/virtual_display.sh"
-start_virtual_display 1280x800 "$WORK/xvfb.log" || skip "Xvfb did not start"
+e2e_display 1280x800 || skip "Xvfb did not start"
 
 TREE_STATE=$("$BIN/hint_text_probe" tree "$WORK/tree-hint.ppm" 2> "$WORK/probe.log") ||
     fail "the tree probe failed: $(cat "$WORK/probe.log")"
@@ -75,8 +30,8 @@ TREE_STATE=$("$BIN/hint_text_probe" tree "$WORK/tree-hint.ppm" 2> "$WORK/probe.l
 
 # First start: everything off.
 settings
-start
-shot_until shows "$WORK/list-hint.ppm" || fail "the empty list shows no hint"
+browser_start "$BIN/quillane32" "$WORK/config"
+shot_until 30 shows "$WORK/list-hint.ppm" || fail "the empty list shows no hint"
 read -r LX LY < "$WORK/found.at"
 [ "$LX" -gt 600 ] || fail "the list's hint was found left of the list, at $LX,$LY"
 echo "list hint shown at $LX,$LY"
@@ -90,16 +45,16 @@ else
     echo "the tree lists this machine's RAM disk and shows no hint"
 fi
 cp "$WORK/shot.ppm" "$WORK/first-start.ppm"
-stop
+browser_stop
 
 # Types and local drives on: the tree lists "/", the list is empty until a folder is chosen,
 # and neither shows a hint.
 settings TypeBMP=1 TypeGIF=1 TypeJPG=1 TypePNG=1 Local=1
-start
-shot_until $LOCATE drive-icon "$WORK/shot.ppm" 600 > /dev/null || fail "the tree lists no drive with Local on"
+browser_start "$BIN/quillane32" "$WORK/config"
+shot_until 30 $LOCATE drive-icon "$WORK/shot.ppm" 600 > /dev/null || fail "the tree lists no drive with Local on"
 lacks "$WORK/list-hint.ppm" || fail "the list shows its hint with the types on"
 lacks "$WORK/tree-hint.ppm" || fail "the tree shows its hint with a drive listed"
 [ -n "${QUILL_E2E_SHOTS:-}" ] && cp "$WORK/first-start.ppm" "$QUILL_E2E_SHOTS/hints-first-start.ppm" &&
     cp "$WORK/shot.ppm" "$QUILL_E2E_SHOTS/hints-options-on.ppm"
-stop
+browser_stop
 echo PASS

@@ -12,64 +12,19 @@
 # Usage: settings_end_to_end.sh <quillane32 binary>
 set -uo pipefail
 binary=$1
-source "$(dirname "$0")/../../tools/virtual_display.sh"
-work=$(mktemp -d)
-app_pid=""
-cleanup() {
-  if [ -n "$app_pid" ]; then kill "$app_pid" 2>/dev/null; wait "$app_pid" 2>/dev/null; fi
-  stop_virtual_display
-  chmod -R u+w "$work" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
+source "$(dirname "$0")/../support/e2e.sh"
 
+e2e_begin settings-e2e
 screen_width=1280 screen_height=1024
-start_virtual_display "${screen_width}x${screen_height}" "$work/xvfb.log" || fail "Xvfb did not start"
-
-# Starts the browser with config folder $1; sets `window` to its visible window.
-start_browser() {
-  XDG_CONFIG_HOME=$1 "$binary" >"$work/app.log" 2>&1 &
-  app_pid=$!
-  window=""
-  for _ in $(seq 1 150); do
-    window=$(xdotool search --onlyvisible --name '^Quillane32$' 2>/dev/null | head -1)
-    [ -n "$window" ] && return 0
-    kill -0 "$app_pid" 2>/dev/null || fail "the browser ended at start: $(tail -20 "$work/app.log")"
-    sleep 0.2
-  done
-  fail "no window within 30 seconds (blocked at start?)"
-}
-
-# Closes the browser through "E&xit" and checks that it ended normally.
-exit_browser() {
-  # A key pressed while the window is still being set up can be lost (it has no input focus yet
-  # without a window manager), so the key is pressed again every three seconds, for up to 30.
-  for _ in $(seq 1 10); do
-    xdotool windowfocus --sync "$window" 2>/dev/null
-    xdotool key --window "$window" alt+x 2>/dev/null
-    for _ in $(seq 1 15); do
-      kill -0 "$app_pid" 2>/dev/null || break 2
-      sleep 0.2
-    done
-  done
-  kill -0 "$app_pid" 2>/dev/null && fail "Exit did not close the browser"
-  wait "$app_pid" || fail "the browser ended with an error: $(tail -20 "$work/app.log")"
-  app_pid=""
-}
+e2e_display "${screen_width}x${screen_height}" || fail "Xvfb did not start"
 
 # The window's size on the display, "WIDTHxHEIGHT", and its position "X,Y".
-window_size() { xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: //p'; }
-window_position() { xdotool getwindowgeometry "$window" | sed -n 's/.*Position: \([-0-9]*,[-0-9]*\).*/\1/p'; }
+window_size() { xdotool getwindowgeometry "$BROWSER_WINDOW" | sed -n 's/.*Geometry: //p'; }
+window_position() { xdotool getwindowgeometry "$BROWSER_WINDOW" | sed -n 's/.*Position: \([-0-9]*,[-0-9]*\).*/\1/p'; }
 
 # Waits until the window has size $1 (a resize reaches the window asynchronously).
-wait_for_size() {
-  for _ in $(seq 1 50); do
-    [ "$(window_size)" = "$1" ] && return 0
-    sleep 0.1
-  done
-  return 1
-}
+has_size() { [ "$(window_size)" = "$1" ]; }
+wait_for_size() { poll 30 has_size "$1"; }
 
 placement() {
   printf '[Quillane32]\nStatus=1\nLeft=%s\nTop=%s\nRight=%s\nBottom=%s\n' "$@"
@@ -78,11 +33,11 @@ placement() {
 # One hostile case: name, how to make the path (a function of the path), what to check after.
 run_case() {
   local name=$1 make=$2 check=$3
-  local config="$work/$name"
+  local config="$WORK/$name"
   local ini="$config/Quillane32/Quillane32.ini"
   mkdir -p "$config/Quillane32"
   "$make" "$ini"
-  start_browser "$config"
+  browser_start "$binary" "$config"
   local size position
   size=$(window_size) position=$(window_position)
   local width=${size%x*} height=${size#*x} x=${position%,*} y=${position#*,}
@@ -90,7 +45,7 @@ run_case() {
     fail "$name: window of $size on a ${screen_width}x${screen_height} screen"
   [ "$x" -le $((screen_width - 32)) ] && [ "$y" -le $((screen_height - 32)) ] ||
     fail "$name: window at $position"
-  exit_browser
+  browser_exit
   "$check" "$ini" || fail "$name: afterwards $(ls -l "$ini" 2>&1)"
   echo "$name: window $size at $position, closed normally"
 }
@@ -130,25 +85,25 @@ run_case read_only_folder make_read_only_folder unchanged_unless_root
 
 # The round trip at each scale factor, in the display's own pixels.
 for factor in 1 1.5 2; do
-  config="$work/scale-$factor"
+  config="$WORK/scale-$factor"
   mkdir -p "$config/Quillane32"
   placement 20 20 420 320 >"$config/Quillane32/Quillane32.ini"
   export QT_SCALE_FACTOR=$factor
-  start_browser "$config"
+  browser_start "$binary" "$config"
   expected=$(awk -v f="$factor" 'BEGIN { printf "%dx%d", 400 * f, 300 * f }')
   wait_for_size "$expected" || fail "factor $factor: stored 400x300 shows as $(window_size), not $expected"
   closed=$(awk -v f="$factor" 'BEGIN { printf "%dx%d", 600 * f, 400 * f }')
-  xdotool windowsize "$window" "${closed%x*}" "${closed#*x}"
+  xdotool windowsize "$BROWSER_WINDOW" "${closed%x*}" "${closed#*x}"
   wait_for_size "$closed" || fail "factor $factor: the window did not take $closed"
-  exit_browser
+  browser_exit
   ini="$config/Quillane32/Quillane32.ini"
   left=$(sed -n 's/^Left=//p' "$ini") right=$(sed -n 's/^Right=//p' "$ini")
   top=$(sed -n 's/^Top=//p' "$ini") bottom=$(sed -n 's/^Bottom=//p' "$ini")
   [ $((right - left))x$((bottom - top)) = 600x400 ] ||
     fail "factor $factor: closed at $closed, stored as $((right - left))x$((bottom - top))"
-  start_browser "$config"
+  browser_start "$binary" "$config"
   wait_for_size "$closed" || fail "factor $factor: closed at $closed, came back at $(window_size)"
-  exit_browser
+  browser_exit
   unset QT_SCALE_FACTOR
   echo "factor $factor: closed at $closed, stored 600x400, came back at $closed"
 done
