@@ -17,6 +17,7 @@
 #include <QTreeView>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -69,13 +70,20 @@ struct Filled {
     CListCtrl list;
 };
 
-// One side of the comparison: the view, its header and its window.
+// One side of the comparison: the view, its header, its window and the control whose items it
+// shows.
 struct Side {
     QAbstractItemView* view;
     QHeaderView* header;
     QWidget* window;
     std::function<void(bool)> hideHeader;
+    Filled* items;
 };
+
+// Names in reverse byte order.
+int Descending(LPARAM first, LPARAM second, LPARAM) {
+    return reinterpret_cast<const std::string*>(second)->compare(*reinterpret_cast<const std::string*>(first));
+}
 
 class ReportViewTest : public ::testing::Test {
 protected:
@@ -109,8 +117,10 @@ protected:
         ReportListView* report = ours->list.ReportView();
         sides[0] = {report, report->header(), &ours->list, [this](bool hide) {
                         ours->list.ModifyStyle(LVS_NOCOLUMNHEADER, hide ? LVS_NOCOLUMNHEADER : 0);
-                    }};
-        sides[1] = {tree.get(), tree->header(), tree.get(), [this](bool hide) { tree->setHeaderHidden(hide); }};
+                    },
+                    ours.get()};
+        sides[1] = {tree.get(), tree->header(), tree.get(), [this](bool hide) { tree->setHeaderHidden(hide); },
+                    theirs.get()};
         ASSERT_EQ(report->size(), tree->size());
         // Each has had the keys once, as the comparisons give them: a view taking the focus
         // makes its first item current.
@@ -292,6 +302,14 @@ TEST_F(ReportViewTest, KeysMouseAndHeaderDoAndDrawWhatTheTreeViewDid) {
     Both("Ctrl+A", [](const Side& s) { QTest::keyClick(s.view, Qt::Key_A, Qt::ControlModifier); });
     Both("a press on an item scrolled out of sight", [](const Side& s) { Click(s, RowCentre(s, 1)); });
     Both("click on an item after select all", [](const Side& s) { Click(s, RowCentre(s, 120)); });
+    Both("sorted the other way round, the selection kept",
+         [](const Side& s) { s.items->list.SortItems(Descending, 0); });
+    Both("emptied and filled with three", [](const Side& s) {
+        s.items->list.DeleteAllItems();
+        for (int i = 0; i < 3; ++i)
+            s.items->list.InsertItem(i, LPSTR_TEXTCALLBACK, 0, reinterpret_cast<LPARAM>(&s.items->names[i]));
+    });
+    Both("Down in the new items", [](const Side& s) { QTest::keyClick(s.view, Qt::Key_Down); });
 }
 
 TEST_F(ReportViewTest, AFewItemsLeaveEmptyRowsBelowThatHitNothing) {
