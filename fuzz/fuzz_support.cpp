@@ -2,16 +2,47 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <unistd.h>
 
 #include "platform/gdi/cdc.h"
 
+namespace {
+
+// A folder of this process's own for the input file, made on first use and removed with the
+// file when the process ends normally, so replays leave nothing behind in the temporary folder.
+class InputFolder {
+public:
+    InputFolder() {
+        const char* base = std::getenv("TMPDIR");
+        std::string pattern = std::string(base && *base ? base : "/tmp") + "/quill-fuzz-XXXXXX";
+        if (!::mkdtemp(pattern.data())) {
+            std::perror("mkdtemp");
+            std::abort();
+        }
+        m_path = pattern;
+    }
+    ~InputFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_path, ignored);
+    }
+    InputFolder(const InputFolder&) = delete;
+    InputFolder& operator=(const InputFolder&) = delete;
+
+    const std::string& Path() const { return m_path; }
+
+private:
+    std::string m_path;
+};
+
+}  // namespace
+
 const std::string& WriteInputFile(const std::uint8_t* data, std::size_t size, const char* extension) {
+    static const InputFolder folder;
     static std::string path;
-    const char* folder = std::getenv("TMPDIR");
-    path = std::string(folder && *folder ? folder : "/tmp") + "/quill-fuzz-" + std::to_string(::getpid()) + "." +
-           extension;
+    path = folder.Path() + "/input." + extension;
     if (std::FILE* file = std::fopen(path.c_str(), "wb")) {
         if (size) std::fwrite(data, 1, size, file);
         std::fclose(file);
