@@ -10,11 +10,14 @@
 
 #include <algorithm>
 
+#include "platform/framework/report_list_accessible.h"
+
 ReportListView::ReportListView(QWidget* parent) : QAbstractItemView(parent) {
     setSelectionBehavior(SelectRows);
     setSelectionMode(SingleSelection);
     setHorizontalScrollMode(ScrollPerPixel);
     setAttribute(Qt::WA_MacShowFocusRect);
+    InstallReportListAccessible();
 
     m_header = new QHeaderView(Qt::Horizontal, this);
     m_header->setSectionsMovable(true);
@@ -515,6 +518,12 @@ void ReportListView::currentChanged(const QModelIndex& current, const QModelInde
     // The focus rectangle spans the row.
     if (previous.isValid()) viewport()->update(RowRect(previous.row()));
     if (current.isValid()) viewport()->update(RowRect(current.row()));
+    AnnounceReportListCurrent(this, current);
+}
+
+void ReportListView::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) {
+    QAbstractItemView::selectionChanged(selected, deselected);
+    AnnounceReportListSelection(this, selected, deselected);
 }
 
 // ---------------------------------------------------------------------------------------------
