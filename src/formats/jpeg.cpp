@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <string>
 #include <type_traits>
 
 #include <jerror.h>  // the message codes of the library's warnings
@@ -143,127 +142,10 @@ void CmykRowToBgr(const JSAMPLE* cmyk, BYTE* bgr, JDIMENSION width, bool inverte
 
 bool MemoryRefused(int code) { return code == JERR_OUT_OF_MEMORY || code == JERR_NO_BACKING_STORE; }
 
-// A large single-scan picture is decoded by two decoders at once: the reader's own decodes the
-// rows from the top, a second one on another thread skips to a row further down and decodes
-// the rest. Skipping still reads the data of the rows skipped (without making pixels), so the
-// second decoder starts below the middle. Smaller pictures are not worth a second thread.
-constexpr std::uint64_t kSplitMinPixels = std::uint64_t{1} << 19;
-constexpr int kSplitPercent = 60;
-// Each skip makes the library decode the iMCU row above its end in full (the next rows'
-// upsampling needs it), so stretches are not made too short either.
-constexpr int kSkippedIMcuRows = 16;
-
-// The row from which the second decoder takes over, at the start of an iMCU row; 0 when the
-// picture is decoded by one decoder alone.
-int SplitRow(jpeg_decompress_struct& info) {
-    if (jpeg_has_multiple_scans(&info)) return 0;
-    const std::uint64_t height = info.output_height;
-    if (static_cast<std::uint64_t>(info.output_width) * height < kSplitMinPixels) return 0;
-    const std::uint64_t rowsPerIMcuRow = static_cast<std::uint64_t>(info.max_v_samp_factor) * DCTSIZE;
-    const std::uint64_t split = height * kSplitPercent / 100 / rowsPerIMcuRow * rowsPerIMcuRow;
-    return split > 0 && split < height ? static_cast<int>(split) : 0;
-}
-
-// The second decoder gives up at the first warning or error of the library: the reader's own
-// decoder then decodes those rows itself, with everything it does about damaged data.
-struct LowerRowsErrors {
-    jpeg_error_mgr pub;
-    std::jmp_buf jumpBuffer;
-};
-static_assert(std::is_trivially_destructible_v<LowerRowsErrors>);
-
-struct LowerRowsProgress {
-    jpeg_progress_mgr pub;
-    const CImageImpl* image;
-    const quantiser::ColourQuantiser* quantiser;
-    LowerRowsErrors* errors;
-};
-static_assert(std::is_trivially_destructible_v<LowerRowsProgress>);
-
-[[noreturn]] void LowerRowsGiveUp(j_common_ptr info) {
-    std::longjmp(reinterpret_cast<LowerRowsErrors*>(info->err)->jumpBuffer, 1);
-}
-
-void LowerRowsMessage(j_common_ptr info, int level) {
-    if (level < 0) LowerRowsGiveUp(info);
-}
-
-void LowerRowsProgressMonitor(j_common_ptr info) {
-    const auto* progress = reinterpret_cast<LowerRowsProgress*>(info->progress);
-    if (progress->image->IsReadCancelled() || progress->quantiser->Abandoned()) LowerRowsGiveUp(info);
-}
-
-// Decodes rows firstRow.. of the open stream into the quantiser's rows and counts them. TRUE
-// when every row was decoded without a word from the library. The jump point lives here, in a
-// frame whose locals are all plain data.
-BOOL DecodeLowerRowsOf(std::FILE* file, const CImageImpl& image, quantiser::ColourQuantiser& quantiser, int firstRow,
-                       int width, int height, quantiser::RowCounts& counts) {
-    jpeg_decompress_struct info;
-    LowerRowsErrors errors;
-    std::memset(&info, 0, sizeof info);
-    info.err = jpeg_std_error(&errors.pub);
-    errors.pub.error_exit = LowerRowsGiveUp;
-    errors.pub.emit_message = LowerRowsMessage;
-    if (setjmp(errors.jumpBuffer)) {
-        jpeg_destroy_decompress(&info);
-        return FALSE;
-    }
-    jpeg_create_decompress(&info);
-    LowerRowsProgress progress;
-    std::memset(&progress, 0, sizeof progress);
-    progress.pub.progress_monitor = LowerRowsProgressMonitor;
-    progress.image = &image;
-    progress.quantiser = &quantiser;
-    progress.errors = &errors;
-    info.progress = &progress.pub;
-    info.mem->max_memory_to_use = static_cast<long>(kMaxBlockBytes);
-    jpeg_stdio_src(&info, file);
-    jpeg_read_header(&info, TRUE);
-    if (ChooseOutput(info) != JpegOutput::Quantised) LowerRowsGiveUp(reinterpret_cast<j_common_ptr>(&info));
-    jpeg_start_decompress(&info);
-    if (static_cast<int>(info.output_width) != width || static_cast<int>(info.output_height) != height)
-        LowerRowsGiveUp(reinterpret_cast<j_common_ptr>(&info));
-    // Skipped a stretch of rows at a time: the library does not look at the progress hook while
-    // it skips, and a cancelled read should not wait for the whole upper part of a huge picture.
-    const int stretch = info.max_v_samp_factor * DCTSIZE * kSkippedIMcuRows;
-    while (static_cast<int>(info.output_scanline) < firstRow) {
-        if (image.IsReadCancelled() || quantiser.Abandoned()) LowerRowsGiveUp(reinterpret_cast<j_common_ptr>(&info));
-        const auto rows = static_cast<JDIMENSION>(std::min(stretch, firstRow - static_cast<int>(info.output_scanline)));
-        if (jpeg_skip_scanlines(&info, rows) != rows) LowerRowsGiveUp(reinterpret_cast<j_common_ptr>(&info));
-    }
-    JSAMPROW targets[16];
-    while (info.output_scanline < info.output_height) {
-        if (quantiser.Abandoned()) LowerRowsGiveUp(reinterpret_cast<j_common_ptr>(&info));
-        const int next = static_cast<int>(info.output_scanline);
-        for (int i = 0; i < 16; ++i) targets[i] = quantiser.Row(std::min(next + i, height - 1));
-        const JDIMENSION got = jpeg_read_scanlines(&info, targets, std::min(16, height - next));
-        if (got == 0) LowerRowsGiveUp(reinterpret_cast<j_common_ptr>(&info));
-        counts.AddPixels(quantiser.Row(next), static_cast<std::size_t>(width) * got);
-    }
-    jpeg_finish_decompress(&info);
-    jpeg_destroy_decompress(&info);
-    return TRUE;
-}
-
-// Starts the second decoder on its own thread, from `firstRow` of a picture `width` x `height`.
-// (Out of line: the caller's frame holds a jump point, and the decoder's callable is no plain
-// data.)
-[[gnu::noinline]] BOOL StartLowerRows(const std::string* path, const CImageImpl* image,
-                                      quantiser::ColourQuantiser* quantiser, int firstRow, int width, int height) {
-    return quantiser->DecodeLowerRows(firstRow, [=](quantiser::RowCounts& counts) {
-        std::FILE* file = OpenPictureStream(path->c_str());
-        if (!file) return FALSE;
-        const BOOL decoded = DecodeLowerRowsOf(file, *image, *quantiser, firstRow, width, height, counts);
-        std::fclose(file);
-        return decoded;
-    });
-}
-
 // The whole libjpeg exchange for one open stream. The jump point lives here, in a frame whose
 // locals are all plain data; every exit destroys the decompression object. Colour pictures are
 // decoded into the quantiser's rows, which it turns into the picture afterwards.
-DecodeResult DecodeJpegStream(CImageImpl& image, std::FILE* file, const std::string& path,
-                              quantiser::ColourQuantiser& quantiser) {
+DecodeResult DecodeJpegStream(CImageImpl& image, std::FILE* file, quantiser::ColourQuantiser& quantiser) {
     jpeg_decompress_struct info;
     JpegErrorManager errors;
     std::memset(&info, 0, sizeof info);
@@ -311,34 +193,18 @@ DecodeResult DecodeJpegStream(CImageImpl& image, std::FILE* file, const std::str
             jpeg_destroy_decompress(&info);
             return DecodeResult::TooLarge;
         }
-        const int width = static_cast<int>(info.output_width);
-        int split = SplitRow(info);
-        if (split > 0 && !StartLowerRows(&path, &image, &quantiser, split, width, height)) split = 0;
-        // Rows as many at a time as the library gives; down to the split, where the second
-        // decoder's rows follow, unless it gave up.
+        // Rows as many at a time as the library gives.
         JSAMPROW targets[16];
-        int lastRow = split > 0 ? split : height;
-        bool lowerRowsTaken = false;
         while (info.output_scanline < info.output_height && !image.IsReadCancelled()) {
             const int next = static_cast<int>(info.output_scanline);
-            if (next == lastRow) {
-                lowerRowsTaken = quantiser.LowerRowsDecoded();
-                if (lowerRowsTaken) break;
-                lastRow = height;
-            }
-            for (int i = 0; i < 16; ++i) targets[i] = quantiser.Row(std::min(next + i, lastRow - 1));
-            const JDIMENSION got = jpeg_read_scanlines(&info, targets, std::min(16, lastRow - next));
+            for (int i = 0; i < 16; ++i) targets[i] = quantiser.Row(std::min(next + i, height - 1));
+            const JDIMENSION got = jpeg_read_scanlines(&info, targets, std::min(16, height - next));
             if (got == 0) break;  // left to jpeg_finish_decompress to report
             quantiser.RowsDecoded(next + static_cast<int>(got));
         }
         if (image.IsReadCancelled()) {
             jpeg_destroy_decompress(&info);
             return DecodeResult::Failed;
-        }
-        if (lowerRowsTaken) {
-            // The second decoder read the rest of the data, to its end.
-            jpeg_destroy_decompress(&info);
-            return DecodeResult::Decoded;
         }
         jpeg_finish_decompress(&info);
         jpeg_destroy_decompress(&info);
@@ -375,7 +241,7 @@ BOOL CJpegImpl::Read(const std::string& path) {
     std::FILE* file = OpenPictureStream(filePath.c_str());
     if (!file) return FALSE;
     quantiser::ColourQuantiser quantiser;
-    DecodeResult result = DecodeJpegStream(*this, file, filePath, quantiser);
+    DecodeResult result = DecodeJpegStream(*this, file, quantiser);
     std::fclose(file);
     if (result == DecodeResult::Decoded && quantiser.HasRows() && !quantiser.Finish(*this, kQuantisedColors))
         result = DecodeResult::Failed;

@@ -148,8 +148,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Encoding{"900x700_low_quality", 900, 700, false, false, 0, false, 20},
                       // Over 65535 pixels in one histogram cell: counts that stop at the top.
                       Encoding{"900x700_half_flat", 900, 700, false, false, 0, false, 90, true},
-                      // Large enough for two decoders, one from the top and one from a row
-                      // further down: the rows at the seam must come out the same.
+                      // Odd sizes of larger pictures, in every sampling and coding.
                       Encoding{"901x703", 901, 703}, Encoding{"901x703_444", 901, 703, false, true},
                       Encoding{"901x703_422", 901, 703, false, false, 0, false, 90, false, true},
                       Encoding{"901x703_restarts", 901, 703, false, false, 3},
