@@ -16,6 +16,16 @@ namespace {
 
 using StartTest = ShellTest;
 
+// Once the event loop runs again (inside the modal Open dialog), chooses `path` there.
+void ChooseInTheNextFileDialog(const QString& path) {
+    QTimer::singleShot(0, [path] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialog->selectFile(path);
+        static_cast<QDialog*>(dialog)->accept();
+    });
+}
+
 TEST_F(StartTest, TitleIsTheProgramsNameAlone) {
     ASSERT_NE(Start(), nullptr);
     EXPECT_EQ(m_frame->windowTitle(), "Quillane32");
@@ -70,12 +80,7 @@ TEST_F(StartTest, NewAndOpenKeepTheTitleAndReadNothing) {
     CDocument* document = m_frame->GetImagePane()->GetDocument();
 
     // Ctrl+O: the file chosen in the dialog becomes the document.
-    QTimer::singleShot(0, [&] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
-        dialog->selectFile(path);
-        static_cast<QDialog*>(dialog)->accept();
-    });
+    ChooseInTheNextFileDialog(path);
     EXPECT_TRUE(m_frame->ExecuteCommand(ID_FILE_OPEN));
     EXPECT_EQ(document->GetPathName(), path.toStdString());
     EXPECT_EQ(m_frame->windowTitle(), "Quillane32");
@@ -113,12 +118,7 @@ TEST_F(StartTest, NewAndOpenRebuildTheTreeWithoutDuplicatingIt) {
     EXPECT_EQ(RootTexts(tree), roots);
     QTest::keySequence(m_frame, QKeySequence("Ctrl+N"));
     EXPECT_EQ(RootTexts(tree), roots);
-    QTimer::singleShot(0, [&] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
-        dialog->selectFile(path);
-        static_cast<QDialog*>(dialog)->accept();
-    });
+    ChooseInTheNextFileDialog(path);
     EXPECT_TRUE(m_frame->ExecuteCommand(ID_FILE_OPEN));
     EXPECT_EQ(RootTexts(tree), roots);
     EXPECT_FALSE(tree.IsExpanded(tree.GetRootItem()));
