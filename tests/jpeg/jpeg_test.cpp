@@ -22,6 +22,7 @@
 #include "image/image_type.h"
 #include "library_quantised.h"
 #include "platform/gdi/cdc.h"
+#include "support/jpeg_writer.h"
 #include "support/temp_folder.h"
 
 namespace fs = std::filesystem;
@@ -235,27 +236,11 @@ TEST_F(JpegReader, FourComponentFilesShowTrueColours) {
 }
 
 TEST_F(JpegReader, TwoComponentFilesFail) {
-    // Written with libjpeg: 4 x 4, two components of unknown meaning.
+    // Written with libjpeg at its default quality: 4 x 4, two components of unknown meaning.
     const fs::path path = folder / "two.jpg";
-    std::FILE* out = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(out, nullptr);
-    jpeg_compress_struct info{};
-    jpeg_error_mgr errors{};
-    info.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&info);
-    jpeg_stdio_dest(&info, out);
-    info.image_width = 4;
-    info.image_height = 4;
-    info.input_components = 2;
-    info.in_color_space = JCS_UNKNOWN;
-    jpeg_set_defaults(&info);
-    jpeg_start_compress(&info, TRUE);
-    JSAMPLE row[8] = {0, 50, 100, 150, 200, 250, 10, 20};
-    JSAMPROW rows[1] = {row};
-    while (info.next_scanline < info.image_height) jpeg_write_scanlines(&info, rows, 1);
-    jpeg_finish_compress(&info);
-    jpeg_destroy_compress(&info);
-    std::fclose(out);
+    JpegSamples picture{4, 4, 2, {}};
+    for (int y = 0; y < 4; ++y) picture.samples.insert(picture.samples.end(), {0, 50, 100, 150, 200, 250, 10, 20});
+    ASSERT_TRUE(WriteJpeg(path.string(), picture, {.quality = 75}));
 
     CJpegImpl image(path.string());
     EXPECT_FALSE(image.Read(""));

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <random>
@@ -15,6 +16,7 @@
 #include "formats/jpeg.h"
 #include "formats/jpeg_library.h"
 #include "library_quantised.h"
+#include "support/jpeg_writer.h"
 #include "support/temp_folder.h"
 
 namespace fs = std::filesystem;
@@ -55,20 +57,15 @@ struct Encoding {
     const char* name;
     int width;
     int height;
-    bool progressive = false;
-    bool fullChroma = false;  // 4:4:4 instead of 4:2:0
-    int restartRows = 0;
-    bool arithmetic = false;
-    int quality = 90;
+    JpegOptions jpeg = {};
     bool halfFlat = false;  // the top half one flat colour
-    bool wideChroma = false;  // 4:2:2 instead of 4:2:0
 };
 
 void PrintTo(const Encoding& e, std::ostream* out) { *out << e.name; }
 
 // Noise over a few smooth gradients, so that the histogram has dense and sparse regions; the
 // same seed gives the same picture.
-std::vector<JSAMPLE> RandomPicture(int width, int height, unsigned seed, bool halfFlat) {
+JpegSamples RandomPicture(int width, int height, unsigned seed, bool halfFlat) {
     std::mt19937 random(seed);
     std::uniform_int_distribution<int> noise(-40, 40);
     std::uniform_int_distribution<int> level(0, 255);
@@ -76,45 +73,17 @@ std::vector<JSAMPLE> RandomPicture(int width, int height, unsigned seed, bool ha
     const int slope[3][2] = {{level(random) - 128, level(random) - 128},
                              {level(random) - 128, level(random) - 128},
                              {level(random) - 128, level(random) - 128}};
-    std::vector<JSAMPLE> rgb(static_cast<std::size_t>(width) * height * 3);
+    JpegSamples picture{width, height, 3, std::vector<std::uint8_t>(static_cast<std::size_t>(width) * height * 3)};
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
             for (int c = 0; c < 3; ++c) {
                 const int v = halfFlat && y < height / 2
                                   ? base[c]
                                   : base[c] + slope[c][0] * x / width + slope[c][1] * y / height + noise(random);
-                rgb[(static_cast<std::size_t>(y) * width + x) * 3 + c] = static_cast<JSAMPLE>(std::clamp(v, 0, 255));
+                picture.samples[(static_cast<std::size_t>(y) * width + x) * 3 + c] =
+                    static_cast<std::uint8_t>(std::clamp(v, 0, 255));
             }
-    return rgb;
-}
-
-bool WriteJpeg(const std::string& path, const Encoding& e, const std::vector<JSAMPLE>& rgb) {
-    std::FILE* out = std::fopen(path.c_str(), "wb");
-    if (!out) return false;
-    jpeg_compress_struct info{};
-    jpeg_error_mgr errors{};
-    info.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&info);
-    jpeg_stdio_dest(&info, out);
-    info.image_width = static_cast<JDIMENSION>(e.width);
-    info.image_height = static_cast<JDIMENSION>(e.height);
-    info.input_components = 3;
-    info.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, e.quality, 1);
-    if (e.fullChroma) info.comp_info[0].h_samp_factor = info.comp_info[0].v_samp_factor = 1;
-    if (e.wideChroma) info.comp_info[0].v_samp_factor = 1;
-    if (e.progressive) jpeg_simple_progression(&info);
-    info.restart_in_rows = e.restartRows;
-    info.arith_code = e.arithmetic ? 1 : 0;
-    jpeg_start_compress(&info, 1);
-    while (info.next_scanline < info.image_height) {
-        JSAMPROW row = const_cast<JSAMPLE*>(rgb.data()) + static_cast<std::size_t>(info.next_scanline) * e.width * 3;
-        jpeg_write_scanlines(&info, &row, 1);
-    }
-    jpeg_finish_compress(&info);
-    jpeg_destroy_compress(&info);
-    return std::fclose(out) == 0;
+    return picture;
 }
 
 class RandomPictures : public ::testing::TestWithParam<Encoding> {
@@ -128,7 +97,7 @@ TEST_P(RandomPictures, GiveTheLibrarysPaletteAndPixels) {
     for (unsigned seed : {1u, 2u, 3u}) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         const std::string path = (folder / "random.jpg").string();
-        ASSERT_TRUE(WriteJpeg(path, e, RandomPicture(e.width, e.height, seed, e.halfFlat)));
+        ASSERT_TRUE(WriteJpeg(path, RandomPicture(e.width, e.height, seed, e.halfFlat), e.jpeg));
         const LibraryQuantised library = DecodeWithLibrary(path);
         ASSERT_TRUE(library.decoded);
         CJpegImpl image(path);
@@ -141,19 +110,19 @@ INSTANTIATE_TEST_SUITE_P(
     Sizes, RandomPictures,
     ::testing::Values(Encoding{"1x1", 1, 1}, Encoding{"1x57", 1, 57}, Encoding{"57x1", 57, 1},
                       Encoding{"7x5", 7, 5}, Encoding{"64x64", 64, 64}, Encoding{"333x211", 333, 211},
-                      Encoding{"333x211_progressive", 333, 211, true},
-                      Encoding{"333x211_444", 333, 211, false, true},
-                      Encoding{"333x211_restarts", 333, 211, false, false, 2},
-                      Encoding{"333x211_arithmetic", 333, 211, false, false, 0, true},
-                      Encoding{"900x700_low_quality", 900, 700, false, false, 0, false, 20},
+                      Encoding{"333x211_progressive", 333, 211, {.progressive = true}},
+                      Encoding{"333x211_444", 333, 211, {.chroma = JpegChroma::Full}},
+                      Encoding{"333x211_restarts", 333, 211, {.restartRows = 2}},
+                      Encoding{"333x211_arithmetic", 333, 211, {.arithmetic = true}},
+                      Encoding{"900x700_low_quality", 900, 700, {.quality = 20}},
                       // Over 65535 pixels in one histogram cell: counts that stop at the top.
-                      Encoding{"900x700_half_flat", 900, 700, false, false, 0, false, 90, true},
+                      Encoding{"900x700_half_flat", 900, 700, {}, true},
                       // Odd sizes of larger pictures, in every sampling and coding.
-                      Encoding{"901x703", 901, 703}, Encoding{"901x703_444", 901, 703, false, true},
-                      Encoding{"901x703_422", 901, 703, false, false, 0, false, 90, false, true},
-                      Encoding{"901x703_restarts", 901, 703, false, false, 3},
-                      Encoding{"901x703_arithmetic", 901, 703, false, false, 0, true},
-                      Encoding{"1500x1100_progressive", 1500, 1100, true}),
+                      Encoding{"901x703", 901, 703}, Encoding{"901x703_444", 901, 703, {.chroma = JpegChroma::Full}},
+                      Encoding{"901x703_422", 901, 703, {.chroma = JpegChroma::HalfAcross}},
+                      Encoding{"901x703_restarts", 901, 703, {.restartRows = 3}},
+                      Encoding{"901x703_arithmetic", 901, 703, {.arithmetic = true}},
+                      Encoding{"1500x1100_progressive", 1500, 1100, {.progressive = true}}),
     [](const ::testing::TestParamInfo<Encoding>& info) { return std::string(info.param.name); });
 
 }  // namespace

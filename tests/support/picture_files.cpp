@@ -1,5 +1,6 @@
 #include "picture_files.h"
 
+#include "jpeg_writer.h"
 #include "test_files.h"
 
 #include <algorithm>
@@ -11,7 +12,6 @@
 #include <zlib.h>
 
 #include <png.h>
-#include <jpeglib.h>
 
 namespace {
 
@@ -196,45 +196,17 @@ bool WritePatternPng(const std::string& path, int width, int height, bool interl
 
 // ---- JPEG -----------------------------------------------------------------------------
 
-// Compresses a top-down picture of `components` samples a pixel with libjpeg's defaults.
-Bytes CompressJpeg(int width, int height, int components, const std::vector<JSAMPLE>& samples) {
-    jpeg_compress_struct info;
-    jpeg_error_mgr errors;
-    info.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&info);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&info, &buffer, &size);
-    info.image_width = static_cast<JDIMENSION>(width);
-    info.image_height = static_cast<JDIMENSION>(height);
-    info.input_components = components;
-    info.in_color_space = components == 1 ? JCS_GRAYSCALE : JCS_RGB;
-    jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, 90, 1);
-    jpeg_start_compress(&info, 1);
-    while (info.next_scanline < info.image_height) {
-        auto* row = const_cast<JSAMPLE*>(samples.data() + static_cast<std::size_t>(info.next_scanline) *
-                                                              static_cast<std::size_t>(width * components));
-        jpeg_write_scanlines(&info, &row, 1);
-    }
-    jpeg_finish_compress(&info);
-    jpeg_destroy_compress(&info);
-    Bytes out(buffer, buffer + size);
-    std::free(buffer);
-    return out;
-}
-
 bool WritePatternJpeg(const std::string& path, int width, int height, bool grey) {
-    std::vector<JSAMPLE> samples;
+    JpegSamples picture{width, height, grey ? 1 : 3, {}};
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             if (grey)
-                samples.push_back(Level(x, y));
+                picture.samples.push_back(Level(x, y));
             else
-                samples.insert(samples.end(), {Red(x, y), Green(x, y), Blue(x, y)});
+                picture.samples.insert(picture.samples.end(), {Red(x, y), Green(x, y), Blue(x, y)});
         }
     }
-    return WriteBytes(path, CompressJpeg(width, height, grey ? 1 : 3, samples));
+    return WriteJpeg(path, picture);
 }
 
 // Offset of the marker 0xFF `code` at or after `from`, or npos.
@@ -329,8 +301,7 @@ bool WriteJpegBomb(const std::string& path, int width, int height) {
     if (width % 16 != 0 || height % 16 != 0) return false;
     // One 16 x 16 block of mid-grey from libjpeg: every coefficient is 0, so every MCU of the
     // scan (four luminance blocks, then Cb and Cr) has the same 32 bits.
-    const std::vector<JSAMPLE> grey(16 * 16 * 3, 128);
-    Bytes small = CompressJpeg(16, 16, 3, grey);
+    Bytes small = EncodeJpeg({16, 16, 3, std::vector<std::uint8_t>(16 * 16 * 3, 128)});
     const std::size_t frame = FindMarker(small, 0xC0);
     const std::size_t scan = FindMarker(small, 0xDA);
     const std::size_t end = FindMarker(small, 0xD9, scan == std::string::npos ? 0 : scan);

@@ -14,11 +14,7 @@
 #include "../png/png_fixture.h"
 #include "image/image.h"
 #include "platform/kernel/memory.h"
-
-// After the program's headers: libjpeg defines TRUE and FALSE as macros of the same values.
-#include <jpeglib.h>
-#undef TRUE
-#undef FALSE
+#include "support/jpeg_writer.h"
 
 using gif_test::Bytes;
 
@@ -82,32 +78,12 @@ Bytes Gif(bool interlaced, int transparentIndex) {
     return gif_test::BuildGif({kWidth, kHeight, 8, interlaced, transparentIndex, data});
 }
 
-bool WriteJpeg(const std::string& path, int components) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) return false;
-    jpeg_compress_struct info{};
-    jpeg_error_mgr errors{};
-    info.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&info);
-    jpeg_stdio_dest(&info, file);
-    info.image_width = kWidth;
-    info.image_height = kHeight;
-    info.input_components = components;
-    info.in_color_space = components == 3 ? JCS_RGB : JCS_GRAYSCALE;
-    jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, 90, TRUE);
-    jpeg_start_compress(&info, TRUE);
-    std::vector<JSAMPLE> row(static_cast<std::size_t>(kWidth * components));
-    while (info.next_scanline < info.image_height) {
-        const int y = static_cast<int>(info.next_scanline);
+JpegSamples Jpeg(int components) {
+    JpegSamples picture{kWidth, kHeight, components, {}};
+    for (int y = 0; y < kHeight; ++y)
         for (int x = 0; x < kWidth; ++x)
-            for (int c = 0; c < components; ++c) row[static_cast<std::size_t>(x * components + c)] = Level(x, y, c);
-        JSAMPROW rows[1] = {row.data()};
-        jpeg_write_scanlines(&info, rows, 1);
-    }
-    jpeg_finish_compress(&info);
-    jpeg_destroy_compress(&info);
-    return std::fclose(file) == 0;
+            for (int c = 0; c < components; ++c) picture.samples.push_back(Level(x, y, c));
+    return picture;
 }
 
 PngLayout Png(int colorType) {
@@ -203,7 +179,7 @@ TEST(ReaderThreads, ConcurrentReadsEqualTheReadOnItsOwn) {
     };
     for (const auto& [name, components] : {std::pair{"colour.jpg", 3}, std::pair{"grey.jpg", 1}}) {
         paths.push_back(folder.Write(name, {}));
-        ASSERT_TRUE(WriteJpeg(paths.back(), components));
+        ASSERT_TRUE(WriteJpeg(paths.back(), Jpeg(components)));
     }
     for (const auto& [name, type] : {std::pair{"rgb.png", PNG_COLOR_TYPE_RGB},
                                      std::pair{"rgba.png", PNG_COLOR_TYPE_RGB_ALPHA},
