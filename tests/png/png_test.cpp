@@ -13,9 +13,9 @@
 #include <unistd.h>
 
 #include "../png/allocation_watch.h"
-#include "../png/png_fixture.h"
 #include "formats/png.h"
 #include "platform/gdi/cdc.h"
+#include "support/png_writer.h"
 #include "support/temp_folder.h"
 
 namespace fs = std::filesystem;

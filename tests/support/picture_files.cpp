@@ -1,6 +1,7 @@
 #include "picture_files.h"
 
 #include "jpeg_writer.h"
+#include "png_writer.h"
 #include "test_files.h"
 
 #include <algorithm>
@@ -11,7 +12,6 @@
 
 #include <zlib.h>
 
-#include <png.h>
 
 namespace {
 
@@ -169,29 +169,16 @@ bool WritePatternBmp(const std::string& path, int width, int height) {
 // ---- PNG ------------------------------------------------------------------------------
 
 bool WritePatternPng(const std::string& path, int width, int height, bool interlaced) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    std::vector<std::vector<png_byte>> rows(static_cast<std::size_t>(height));
+    PngLayout layout;
+    layout.width = width;
+    layout.height = height;
+    layout.interlaced = interlaced;
+    layout.rows.resize(static_cast<std::size_t>(height));
     for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) rows[static_cast<std::size_t>(y)].insert(rows[static_cast<std::size_t>(y)].end(), {Red(x, y), Green(x, y), Blue(x, y)});
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        std::fclose(file);
-        return false;
-    }
-    png_init_io(png, file);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_RGB,
-                 interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    const int passes = interlaced ? png_set_interlace_handling(png) : 1;
-    for (int pass = 0; pass < passes; ++pass)
-        for (auto& row : rows) png_write_row(png, row.data());
-    png_write_end(png, info);
-    png_destroy_write_struct(&png, &info);
-    return std::fclose(file) == 0;
+        for (int x = 0; x < width; ++x)
+            layout.rows[static_cast<std::size_t>(y)].insert(layout.rows[static_cast<std::size_t>(y)].end(),
+                                                            {Red(x, y), Green(x, y), Blue(x, y)});
+    return WritePng(path, layout);
 }
 
 // ---- JPEG -----------------------------------------------------------------------------

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "../gif/gif_test_support.h"
-#include "../png/png_fixture.h"
 #include "image/image.h"
 #include "platform/kernel/memory.h"
 #include "support/jpeg_writer.h"
+#include "support/png_writer.h"
 
 using gif_test::Bytes;
 

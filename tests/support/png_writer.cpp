@@ -1,27 +1,9 @@
-// Writes small PNG files with libpng for the reader's tests.
-#pragma once
-
-#include <png.h>
+#include "png_writer.h"
 
 #include <csetjmp>
 #include <cstdio>
-#include <string>
-#include <vector>
 
-struct PngLayout {
-    int width = 1;
-    int height = 1;
-    int bitDepth = 8;
-    int colorType = PNG_COLOR_TYPE_RGB;
-    bool interlaced = false;
-    std::vector<std::vector<png_byte>> rows;  // packed as the file stores them
-    std::vector<png_color> palette;           // PLTE, when not empty
-    std::vector<png_byte> paletteAlpha;       // tRNS of a palette file
-    int transparentGrey = -1;                 // tRNS of a grey file
-};
-
-// FALSE when libpng refuses the picture.
-inline bool WritePng(const std::string& path, const PngLayout& layout) {
+bool WritePng(const std::string& path, const PngLayout& layout) {
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (!file) return false;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -32,9 +14,9 @@ inline bool WritePng(const std::string& path, const PngLayout& layout) {
         return false;
     }
     png_init_io(png, file);
-    png_set_IHDR(png, info, layout.width, layout.height, layout.bitDepth, layout.colorType,
-                 layout.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(layout.width), static_cast<png_uint_32>(layout.height),
+                 layout.bitDepth, layout.colorType, layout.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     if (!layout.palette.empty())
         png_set_PLTE(png, info, layout.palette.data(), static_cast<int>(layout.palette.size()));
     if (!layout.paletteAlpha.empty())
