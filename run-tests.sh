@@ -8,7 +8,7 @@ cd "$(dirname "$0")"
 bash tools/install-deps.sh
 
 build=build-test
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILL_SANITIZE=ON -DQUILL_TESTS=ON >/dev/null
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILL_SANITIZE=ON -DQUILL_TESTS=ON -DQUILL_WERROR=ON >/dev/null
 cmake --build "$build" -j "$(nproc)"
 
 export QT_QPA_PLATFORM=offscreen
@@ -22,6 +22,6 @@ ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
 # their target to this list and LABELS threads to their quill_test in tests/.
 tsan_build=build-tsan
 tsan_targets=(test_reader_threads test_cancel test_loader)
-cmake -S . -B "$tsan_build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILL_TSAN=ON -DQUILL_TESTS=ON >/dev/null
+cmake -S . -B "$tsan_build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILL_TSAN=ON -DQUILL_TESTS=ON -DQUILL_WERROR=ON >/dev/null
 cmake --build "$tsan_build" -j "$(nproc)" --target "${tsan_targets[@]}"
 ctest --test-dir "$tsan_build" -L threads --output-on-failure -j "$(nproc)"

@@ -20,7 +20,7 @@ targets=("$@")
 build=${QUILL_FUZZ_BUILD:-build-fuzz}
 source=${QUILL_FUZZ_SOURCE:-$root}
 if [ "${QUILL_FUZZ_NO_BUILD:-0}" != 1 ]; then
-  CC=clang CXX=clang++ cmake -S "$source" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILL_FUZZ=ON \
+  CC=clang CXX=clang++ cmake -S "$source" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILL_FUZZ=ON -DQUILL_WERROR=ON \
     -DQUILL_GUI=OFF -DQUILL_TESTS=OFF >/dev/null
   cmake --build "$build" -j "$(nproc)" --target $(printf 'fuzz_%s ' "${targets[@]}")
 fi

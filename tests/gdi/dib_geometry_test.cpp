@@ -17,11 +17,15 @@ constexpr std::uint32_t kBackground = Px(1, 2, 3);
 // y * width + x, coloured (20 + 10 * index, 250 - 10 * index, 7 * index).
 struct DistinctDib {
     DistinctDib(int width, int height) : width(width), height(height) {
-        std::vector<BYTE> table;
+        // Both byte strings are sized first and filled in place: growing them entry by entry
+        // through insert() makes GCC 12 at -O3 see a write past a fresh buffer that is not there.
         const int count = width * height;
+        std::vector<BYTE> table(static_cast<std::size_t>(count) * 4);
         for (int i = 0; i < count; ++i) {
-            table.insert(table.end(), {static_cast<BYTE>(7 * i), static_cast<BYTE>(250 - 10 * i),
-                                       static_cast<BYTE>(20 + 10 * i), 0});
+            BYTE* entry = &table[static_cast<std::size_t>(i) * 4];
+            entry[0] = static_cast<BYTE>(7 * i);
+            entry[1] = static_cast<BYTE>(250 - 10 * i);
+            entry[2] = static_cast<BYTE>(20 + 10 * i);
         }
         const int rowBytes = (width + 3) / 4 * 4;
         std::vector<BYTE> pixels(static_cast<std::size_t>(rowBytes) * height);
@@ -29,12 +33,18 @@ struct DistinctDib {
             for (int x = 0; x < width; ++x) pixels[static_cast<std::size_t>(y) * rowBytes + x] = static_cast<BYTE>(y * width + x);
         dib = std::make_unique<BlockDib>(width, height, 8, BI_RGB, table, pixels, static_cast<DWORD>(count));
         // The same picture run-length encoded: one run per pixel, an end of line per row.
-        std::vector<BYTE> runs;
+        std::vector<BYTE> runs(static_cast<std::size_t>(height) * (2 * width + 2) + 2);
+        std::size_t at = 0;
         for (int y = 0; y < height; ++y) {
-            for (int x = 0; x < width; ++x) runs.insert(runs.end(), {1, static_cast<BYTE>(y * width + x)});
-            runs.insert(runs.end(), {0, 0});
+            for (int x = 0; x < width; ++x) {
+                runs[at++] = 1;
+                runs[at++] = static_cast<BYTE>(y * width + x);
+            }
+            runs[at++] = 0;  // end of line
+            runs[at++] = 0;
         }
-        runs.insert(runs.end(), {0, 1});
+        runs[at++] = 0;  // end of bitmap
+        runs[at++] = 1;
         rle = std::make_unique<BlockDib>(width, height, 8, BI_RLE8, table, runs, static_cast<DWORD>(count));
     }
     std::uint32_t Color(int x, int memoryRow) const {
