@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "image/image.h"
-#include "image/image_type.h"
+#include "picture/image.h"
+#include "picture/image_type.h"
 
 namespace {
 

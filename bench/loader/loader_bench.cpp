@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "../perf_pictures.h"
-#include "image/image.h"
+#include "picture/image.h"
 #include "panes/image_view.h"
 
 namespace {

@@ -20,7 +20,7 @@
 #include <string>
 
 #include "../perf_pictures.h"
-#include "image/image.h"
+#include "picture/image.h"
 #include "panes/drive_view.h"
 #include "panes/file_view.h"
 #include "panes/image_view.h"

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <new>
 
-#include "image/image_type.h"
+#include "picture/image_type.h"
 #include "panes/pane_host.h"
 #include "panes/pane_resources.h"
 #include "platform/framework/resources.h"

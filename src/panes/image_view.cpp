@@ -5,10 +5,10 @@
 #include <climits>
 #include <cstdio>
 
-#include "image/image.h"
-#include "image/image_loader.h"
-#include "image/image_type.h"
-#include "image/placement.h"
+#include "picture/image.h"
+#include "picture/image_loader.h"
+#include "picture/image_type.h"
+#include "picture/placement.h"
 #include "panes/pane_host.h"
 
 CImageView::CImageView() {

@@ -5,7 +5,7 @@
 #include <QFileInfo>
 #include <QMimeData>
 
-#include "image/image_type.h"
+#include "picture/image_type.h"
 #include "panes/file_view.h"
 #include "shell/main_frame.h"
 

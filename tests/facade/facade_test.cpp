@@ -14,7 +14,7 @@
 #include "formats/gif.h"
 #include "formats/jpeg.h"
 #include "formats/png.h"
-#include "image/image.h"
+#include "picture/image.h"
 #include "platform/kernel/memory.h"
 #include "support/temp_folder.h"
 

@@ -10,7 +10,7 @@
 #include "formats/jpeg.h"
 #include "formats/png.h"
 #include "image/cancel_flag.h"
-#include "image/image.h"
+#include "picture/image.h"
 #include "image/row_iterator.h"
 #include "support/picture_files.h"
 #include "support/temp_folder.h"

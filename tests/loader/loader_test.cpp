@@ -10,7 +10,7 @@
 #include <string>
 #include <thread>
 
-#include "image/image_loader.h"
+#include "picture/image_loader.h"
 #include "support/picture_files.h"
 #include "support/temp_folder.h"
 #include "support/process_memory.h"

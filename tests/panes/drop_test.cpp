@@ -11,7 +11,7 @@
 #include <QTreeView>
 #include <QUrl>
 
-#include "image/image.h"
+#include "picture/image.h"
 #include "panes/drive_view.h"
 #include "panes/file_view.h"
 #include "panes/image_view.h"

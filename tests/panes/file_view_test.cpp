@@ -7,7 +7,7 @@
 
 #include <cstring>
 
-#include "image/image.h"
+#include "picture/image.h"
 #include "panes/file_view.h"
 #include "panes/pane_resources.h"
 #include "panes/image_view.h"

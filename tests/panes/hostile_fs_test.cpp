@@ -9,7 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "image/image.h"
+#include "picture/image.h"
 #include "panes/drive_view.h"
 #include "panes/file_view.h"
 #include "panes/image_view.h"

@@ -12,8 +12,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "image/image.h"
-#include "image/image_type.h"
+#include "picture/image.h"
+#include "picture/image_type.h"
 #include "panes/image_view.h"
 #include "panes_fixture.h"
 #include "shell/main_frame.h"

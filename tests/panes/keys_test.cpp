@@ -7,7 +7,7 @@
 #include <QKeySequence>
 #include <QTest>
 
-#include "image/image.h"
+#include "picture/image.h"
 #include "panes/file_view.h"
 #include "panes/image_view.h"
 #include "panes_fixture.h"

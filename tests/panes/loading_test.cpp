@@ -14,7 +14,7 @@
 #include <QThread>
 
 
-#include "image/image.h"
+#include "picture/image.h"
 #include "panes/file_view.h"
 #include "panes/image_view.h"
 #include "panes_fixture.h"

@@ -2,7 +2,7 @@
 // clicks and slide steps, as the panes of the real frame receive them through the document.
 #include <gtest/gtest.h>
 
-#include "image/image.h"
+#include "picture/image.h"
 #include "panes/drive_view.h"
 #include "panes/file_view.h"
 #include "panes/image_view.h"

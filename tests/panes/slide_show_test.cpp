@@ -2,7 +2,7 @@
 // the list's current order, and an empty list cancels it with a message.
 #include <gtest/gtest.h>
 
-#include "image/image.h"
+#include "picture/image.h"
 #include "panes/file_view.h"
 #include "panes/image_view.h"
 #include "panes_fixture.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "../gif/gif_test_support.h"
-#include "image/image.h"
+#include "picture/image.h"
 #include "platform/kernel/memory.h"
 #include "support/jpeg_writer.h"
 #include "support/png_writer.h"

@@ -21,7 +21,7 @@
 #include "formats/gif.h"
 #include "formats/jpeg.h"
 #include "formats/png.h"
-#include "image/image_type.h"
+#include "picture/image_type.h"
 #include "platform/gdi/cdc.h"
 #include "support/temp_folder.h"
 

@@ -10,9 +10,9 @@
 #include <cstring>
 #include <string>
 
-#include "image/image.h"
-#include "image/image_type.h"
-#include "image/placement.h"
+#include "picture/image.h"
+#include "picture/image_type.h"
+#include "picture/placement.h"
 #include "platform/gdi/cdc.h"
 #include "platform/kernel/memory.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "image/image_impl.h"
-#include "image/image_type.h"
+#include "picture/image_type.h"
 
 class CImage {
 public:

@@ -1,4 +1,4 @@
-#include "image/image_loader.h"
+#include "picture/image_loader.h"
 
 #include <sys/stat.h>
 

@@ -1,4 +1,4 @@
-#include "image/image.h"
+#include "picture/image.h"
 
 #include "formats/bmp.h"
 #include "formats/gif.h"

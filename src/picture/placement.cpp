@@ -1,4 +1,4 @@
-#include "image/placement.h"
+#include "picture/placement.h"
 
 PicturePlacement PlacePicture(SIZE client, SIZE picture, POINT scroll, BOOL stretch) {
     if (stretch) return PicturePlacement{POINT{0, 0}, client, SIZE{0, 0}};

@@ -1,4 +1,4 @@
-#include "image/image_type.h"
+#include "picture/image_type.h"
 
 namespace {
 

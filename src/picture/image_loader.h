@@ -22,7 +22,7 @@
 #include <thread>
 
 #include "image/cancel_flag.h"
-#include "image/image.h"
+#include "picture/image.h"
 
 class CImageLoader {
 public:

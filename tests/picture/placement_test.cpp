@@ -2,7 +2,7 @@
 // the stretch flag.
 #include <gtest/gtest.h>
 
-#include "image/placement.h"
+#include "picture/placement.h"
 
 namespace {
 
