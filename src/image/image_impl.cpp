@@ -4,7 +4,6 @@
 
 #include "image/dib.h"
 #include "platform/kernel/memory.h"
-#include "platform/kernel/message_box.h"
 
 BOOL CImagePalette::Create(int count, const BYTE* red, const BYTE* green, const BYTE* blue) {
     if (m_hObject) return FALSE;
@@ -91,11 +90,9 @@ BOOL CImageImpl::SetPalette(int count, const BYTE* red, const BYTE* green, const
 BOOL CImageImpl::SetPaletteTriples(int count, const BYTE* triples) {
     if (count > 256) count = 256;
     if (count < 0) count = 0;
-    if (imagePalette) {
-        AfxMessageBox("CImageImpl::imagePalette already exists!", MB_OK);
-        delete imagePalette;
-        imagePalette = nullptr;
-    }
+    // A second palette replaces the first, which goes back at once. Readers run on a worker
+    // thread, so the model never asks anything of the user here.
+    delete imagePalette;
     imagePalette = new CImagePalette;
     BYTE red[256];
     BYTE green[256];

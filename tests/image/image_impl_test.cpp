@@ -175,7 +175,10 @@ int Capture(const char* text, const char*, UINT) {
     return IDOK;
 }
 
-TEST(ImagePalette, TriplesAndTheReplacementMessage) {
+// A second palette replaces the first without a word: readers run on a worker thread, where
+// the model must never ask anything of the user. The first palette goes back (the leak check
+// of the test run sees it).
+TEST(ImagePalette, TriplesAndASilentReplacement) {
     Messages().clear();
     MessageBoxHandler previous = SetMessageBoxHandler(Capture);
     TestImage image;
@@ -191,9 +194,11 @@ TEST(ImagePalette, TriplesAndTheReplacementMessage) {
 
     const BYTE others[3] = {1, 2, 3};
     EXPECT_TRUE(image.SetPaletteTriples(1, others));
-    ASSERT_EQ(Messages().size(), 1u);
-    EXPECT_EQ(Messages()[0], "CImageImpl::imagePalette already exists!");
+    EXPECT_TRUE(Messages().empty());
     EXPECT_EQ(GetPaletteEntries(image.GetPalette()->GetHandle(), 0, 0, nullptr), 1u);
+    e0 = Entry(image, 0);
+    EXPECT_EQ(RGB(e0.peRed, e0.peGreen, e0.peBlue), RGB(1, 2, 3));
+    EXPECT_EQ(image.GetColorType(), 3);
     SetMessageBoxHandler(previous);
 }
 
