@@ -15,7 +15,7 @@ root=$PWD
 seconds=${1:-300}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(bmp gif jpeg png dib)
+[ ${#targets[@]} -eq 0 ] && targets=(bmp gif jpeg png dib webp tiff heif)
 
 build=${QUILL_FUZZ_BUILD:-build-fuzz}
 source=${QUILL_FUZZ_SOURCE:-$root}
@@ -32,6 +32,9 @@ declare -A seeds=(
   [jpeg]="$corpora/jpeg-libjpeg-turbo $corpora/jpeg-decoder-reftest"
   [png]="$corpora/pngsuite $corpora/libpng-contrib"
   [dib]="$corpora/bmpsuite"
+  [webp]="$corpora/webp-made"
+  [tiff]="$corpora/tiff-libtiff"
+  [heif]="$corpora/heif-libheif"
 )
 
 status=0

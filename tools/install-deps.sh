@@ -7,9 +7,11 @@ packages=(
   g++ cmake make pkg-config
   qt6-base-dev libgl-dev
   libjpeg-dev libpng-dev zlib1g-dev libmount-dev
+  libwebp-dev libtiff-dev libheif-dev
   libgtest-dev libbenchmark-dev
   xvfb xauth xdotool x11-apps imagemagick
   libjpeg-turbo-progs libgif-dev
+  webp libtiff-tools libheif-examples
   clang
   desktop-file-utils
 )

@@ -2,8 +2,11 @@
 
 #include "formats/bmp.h"
 #include "formats/gif.h"
+#include "formats/heif.h"
 #include "formats/jpeg.h"
 #include "formats/png.h"
+#include "formats/tiff.h"
+#include "formats/webp.h"
 
 CImage::CImage(const std::string& filePath, int imageType, const CCancelFlag* cancel) : cancelFlag(cancel) {
     Load(filePath, imageType);
@@ -47,6 +50,17 @@ BOOL CImage::CreateImpl(const std::string& filePath, int imageType) {
         return TRUE;
     case IMAGE_PNG:
         impl = new CPngImpl(filePath);
+        return TRUE;
+    case IMAGE_WEBP:
+        impl = new CWebpImpl(filePath);
+        return TRUE;
+    case IMAGE_TIFF:
+        impl = new CTiffImpl(filePath);
+        return TRUE;
+    case IMAGE_HEIF:
+    case IMAGE_AVIF:
+        // One reader for both: libheif tells the codings apart by the file's own brands.
+        impl = new CHeifImpl(filePath);
         return TRUE;
     default:
         return FALSE;

@@ -33,7 +33,7 @@ public:
     virtual int GetHeight();
     virtual BOOL Contains(int x, int y);
     // Replaces the format object with a new one for the type; FALSE, leaving none, for a type
-    // without a reader (3 and every code other than 0, 1, 2 and 4).
+    // without a reader (3 and every code other than 0, 1, 2 and 4 to 8).
     virtual BOOL CreateImpl(const std::string& path, int type);
     virtual BOOL Draw(CDC* dc, int xDest, int yDest, int width, int height, int xSrc, int ySrc);
     virtual BOOL StretchDraw(CDC* dc, int xDest, int yDest, int destWidth, int destHeight, int xSrc, int ySrc,

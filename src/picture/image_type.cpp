@@ -9,7 +9,9 @@ struct ExtensionType {
 };
 
 constexpr ExtensionType kImageExtensions[] = {
-    {"jpg", IMAGE_JPG}, {"jpeg", IMAGE_JPG}, {"gif", IMAGE_GIF}, {"png", IMAGE_PNG}, {"bmp", IMAGE_BMP},
+    {"jpg", IMAGE_JPG},   {"jpeg", IMAGE_JPG}, {"gif", IMAGE_GIF},  {"png", IMAGE_PNG},
+    {"bmp", IMAGE_BMP},   {"webp", IMAGE_WEBP}, {"tif", IMAGE_TIFF}, {"tiff", IMAGE_TIFF},
+    {"heic", IMAGE_HEIF}, {"heif", IMAGE_HEIF}, {"avif", IMAGE_AVIF},
 };
 
 }  // namespace
@@ -30,3 +32,17 @@ int ImageTypeFromExtension(const std::string& extension) {
 }
 
 int ImageTypeFromPath(const std::string& path) { return ImageTypeFromExtension(GetFileExtension(path)); }
+
+const char* ImageTypeName(int type) {
+    switch (type) {
+    case IMAGE_BMP: return "BMP";
+    case IMAGE_JPG: return "JPEG";
+    case IMAGE_GIF: return "GIF";
+    case IMAGE_PNG: return "PNG";
+    case IMAGE_WEBP: return "WebP";
+    case IMAGE_TIFF: return "TIFF";
+    case IMAGE_HEIF: return "HEIF";
+    case IMAGE_AVIF: return "AVIF";
+    default: return "none";
+    }
+}

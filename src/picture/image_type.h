@@ -9,6 +9,10 @@ enum ImageType {
     IMAGE_JPG = 1,
     IMAGE_GIF = 2,
     IMAGE_PNG = 4,
+    IMAGE_WEBP = 5,
+    IMAGE_TIFF = 6,
+    IMAGE_HEIF = 7,  // HEIC and other HEIF files
+    IMAGE_AVIF = 8,
 };
 
 // No type: the path is not opened.
@@ -19,9 +23,12 @@ constexpr int IMAGE_NONE = -1;
 std::string GetFileExtension(const std::string& path);
 
 // The type code for an extension, compared after lower-casing: "jpg" and "jpeg", "gif",
-// "png", "bmp". IMAGE_NONE for an empty or any other extension. The image pane and the file
+// "png", "bmp", "webp", "tif" and "tiff", "heic" and "heif", "avif". IMAGE_NONE for an empty or any other extension. The image pane and the file
 // list both go by it.
 int ImageTypeFromExtension(const std::string& extension);
 
 // Both steps at once: the type code of a path's extension, or IMAGE_NONE.
 int ImageTypeFromPath(const std::string& path);
+
+// The format's name for people ("JPEG", "WebP", "HEIF"...); "none" for a code without a reader.
+const char* ImageTypeName(int type);

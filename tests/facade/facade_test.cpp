@@ -12,8 +12,11 @@
 
 #include "formats/bmp.h"
 #include "formats/gif.h"
+#include "formats/heif.h"
 #include "formats/jpeg.h"
 #include "formats/png.h"
+#include "formats/tiff.h"
+#include "formats/webp.h"
 #include "picture/image.h"
 #include "platform/kernel/memory.h"
 #include "support/temp_folder.h"
@@ -48,7 +51,13 @@ TEST(ImageType, ExtensionIsTheTextAfterTheLastDot) {
         {"/pics/a.gif", "gif", IMAGE_GIF},
         {"/pics/a.PNG", "PNG", IMAGE_PNG},
         {"/pics/a.bmp", "bmp", IMAGE_BMP},
-        {"/pics/a.tiff", "tiff", IMAGE_NONE},
+        {"/pics/a.tiff", "tiff", IMAGE_TIFF},
+        {"/pics/a.TIF", "TIF", IMAGE_TIFF},
+        {"/pics/a.webp", "webp", IMAGE_WEBP},
+        {"/pics/IMG_0001.HEIC", "HEIC", IMAGE_HEIF},
+        {"/pics/a.heif", "heif", IMAGE_HEIF},
+        {"/pics/a.avif", "avif", IMAGE_AVIF},
+        {"/pics/a.tif.gz", "gz", IMAGE_NONE},
         {"/pics/a.jpe", "jpe", IMAGE_NONE},
         {"/pics/.png", "png", IMAGE_PNG},
         {"", "", IMAGE_NONE},
@@ -62,7 +71,7 @@ TEST(ImageType, ExtensionIsTheTextAfterTheLastDot) {
 
 TEST_F(Facade, EachTypeCodeMakesItsReader) {
     const std::string missing = (folder / "absent").string();
-    for (int type : {-1, 0, 1, 2, 3, 4, 5}) {
+    for (int type : {-1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9}) {
         SCOPED_TRACE(type);
         CImage image(missing, type);
         const CImageImpl* impl = image.GetImpl();
@@ -78,6 +87,16 @@ TEST_F(Facade, EachTypeCodeMakesItsReader) {
             break;
         case IMAGE_PNG:
             EXPECT_NE(dynamic_cast<const CPngImpl*>(impl), nullptr);
+            break;
+        case IMAGE_WEBP:
+            EXPECT_NE(dynamic_cast<const CWebpImpl*>(impl), nullptr);
+            break;
+        case IMAGE_TIFF:
+            EXPECT_NE(dynamic_cast<const CTiffImpl*>(impl), nullptr);
+            break;
+        case IMAGE_HEIF:
+        case IMAGE_AVIF:
+            EXPECT_NE(dynamic_cast<const CHeifImpl*>(impl), nullptr);
             break;
         default:
             EXPECT_EQ(impl, nullptr);

@@ -148,7 +148,7 @@ TEST_F(RenderTool, FilesThePaneWouldNotShowExitWithOneAndAReason) {
 TEST_F(RenderTool, APngIsDrawnAtItsOwnSize) {
     const ToolRun run = Execute("--info " + Quote(kCorpora / "pngsuite" / "png" / "basn2c08.png") + " " + Quote(Out()));
     ASSERT_EQ(run.status, 0);
-    EXPECT_EQ(run.out, "width 32 height 32 bpp 24 colortype 2 palette 0 transparent -1\n");
+    EXPECT_EQ(run.out, "width 32 height 32 bpp 24 colortype 2 palette 0 transparent -1 format PNG\n");
     EXPECT_TRUE(run.err.empty());
     // The suite's raw samples (the file is opaque 8-bit colour).
     const auto reference = ReadJsonNumbers(kCorpora / "pngsuite" / "json" / "basn2c08.json");

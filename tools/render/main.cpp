@@ -92,9 +92,9 @@ void PrintInfo(const CImage& image) {
     const CImagePalette* palette = impl->GetPalette();
     const std::size_t entries =
         palette && palette->GetHandle() ? palette->GetHandle()->entries.size() : std::size_t{0};
-    std::printf("width %d height %d bpp %d colortype %d palette %zu transparent %d\n", impl->GetWidth(),
+    std::printf("width %d height %d bpp %d colortype %d palette %zu transparent %d format %s\n", impl->GetWidth(),
                 impl->GetHeight(), impl->GetBitsPerPixel(), impl->GetColorType(), entries,
-                impl->GetTransparentIndex());
+                impl->GetTransparentIndex(), ImageTypeName(image.GetType()));
 }
 
 bool WritePpm(const std::string& path, const CMemoryDC& dc) {

@@ -1,0 +1,195 @@
+// What the WebP, TIFF and HEIF tests share: pictures written through libpng as encoder input,
+// the field's own decoders' output read back, the program's compositing rule applied to it, and
+// the reader's picture as the image pane draws it.
+#pragma once
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include "formats/png.h"
+#include "image/image_impl.h"
+#include "platform/gdi/cdc.h"
+
+namespace library_reference {
+
+namespace fs = std::filesystem;
+
+// A picture as 0xAARRGGBB pixels, rows from the top.
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;  // straight alpha
+    bool operator==(const Picture&) const = default;
+};
+
+inline std::uint32_t Argb(int a, int r, int g, int b) {
+    return static_cast<std::uint32_t>(a) << 24 | static_cast<std::uint32_t>(r) << 16 |
+           static_cast<std::uint32_t>(g) << 8 | static_cast<std::uint32_t>(b);
+}
+
+inline std::string Quote(const std::string& text) { return "'" + text + "'"; }
+
+// Runs a shell command quietly; true when it exited with 0.
+inline bool RunTool(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()) == 0; }
+
+// A pattern with every pixel unlike its neighbours; with `alpha`, the alpha runs through every
+// level, with fully transparent and fully opaque stretches; `grey` makes red = green = blue.
+inline Picture Pattern(int width, int height, bool alpha, bool grey) {
+    Picture picture{width, height, {}};
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            int r = (x * 7 + y * 3) & 0xFF, g = (y * 5 + x) & 0xFF, b = (255 - x - y * 2) & 0xFF;
+            if (grey) g = b = r;
+            int a = 255;
+            if (alpha) a = x < width / 4 ? 0 : x > width * 3 / 4 ? 255 : (x * 11 + y * 13) & 0xFF;
+            picture.pixels.push_back(Argb(a, r, g, b));
+        }
+    return picture;
+}
+
+// Writes the picture as an 8-bit PNG: RGBA, RGB, grey with alpha or grey.
+inline bool WritePng(const std::string& path, const Picture& picture, bool alpha, bool grey) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(picture.width);
+    image.height = static_cast<png_uint_32>(picture.height);
+    image.format = grey ? (alpha ? PNG_FORMAT_GA : PNG_FORMAT_GRAY) : (alpha ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB);
+    const int channels = static_cast<int>(PNG_IMAGE_PIXEL_CHANNELS(image.format));
+    std::vector<png_byte> bytes;
+    for (const std::uint32_t pixel : picture.pixels) {
+        const int a = static_cast<int>(pixel >> 24), r = (pixel >> 16) & 0xFF, g = (pixel >> 8) & 0xFF, b = pixel & 0xFF;
+        if (grey) {
+            bytes.push_back(static_cast<png_byte>(r));
+        } else {
+            bytes.push_back(static_cast<png_byte>(r));
+            bytes.push_back(static_cast<png_byte>(g));
+            bytes.push_back(static_cast<png_byte>(b));
+        }
+        if (alpha) bytes.push_back(static_cast<png_byte>(a));
+    }
+    const bool written =
+        png_image_write_to_file(&image, path.c_str(), 0, bytes.data(), picture.width * channels, nullptr) != 0;
+    png_image_free(&image);
+    return written;
+}
+
+// An 8-bit PNG as the field's tools write it (heif-convert), read back without any conversion
+// but expansion to RGBA. False for other depths.
+inline bool ReadPng(const std::string& path, Picture& picture) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
+    if ((image.format & PNG_FORMAT_FLAG_LINEAR) != 0) {
+        png_image_free(&image);
+        return false;
+    }
+    image.format = PNG_FORMAT_RGBA;
+    std::vector<png_byte> bytes(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, bytes.data(), 0, nullptr)) return false;
+    picture = Picture{static_cast<int>(image.width), static_cast<int>(image.height), {}};
+    for (std::size_t i = 0; i < bytes.size(); i += 4) picture.pixels.push_back(Argb(bytes[i + 3], bytes[i], bytes[i + 1], bytes[i + 2]));
+    return true;
+}
+
+// A PAM file of RGB_ALPHA or RGB tuples, as dwebp -pam writes it.
+inline bool ReadPam(const std::string& path, Picture& picture) {
+    std::ifstream in(path, std::ios::binary);
+    std::string word;
+    int width = 0, height = 0, depth = 0, maxval = 0;
+    while (in >> word && word != "ENDHDR") {
+        if (word == "WIDTH") in >> width;
+        else if (word == "HEIGHT") in >> height;
+        else if (word == "DEPTH") in >> depth;
+        else if (word == "MAXVAL") in >> maxval;
+    }
+    in.get();
+    if (word != "ENDHDR" || maxval != 255 || (depth != 3 && depth != 4)) return false;
+    std::vector<unsigned char> bytes(static_cast<std::size_t>(width) * height * depth);
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) return false;
+    picture = Picture{width, height, {}};
+    for (std::size_t i = 0; i < bytes.size(); i += depth)
+        picture.pixels.push_back(Argb(depth == 4 ? bytes[i + 3] : 255, bytes[i], bytes[i + 1], bytes[i + 2]));
+    return true;
+}
+
+// The program's rule: straight alpha over the PNG reader's background, rounded to nearest;
+// grey pictures over its background grey.
+inline int Over(int value, int alpha, int background) { return (value * alpha + background * (255 - alpha) + 127) / 255; }
+
+inline Picture Composited(const Picture& picture, bool grey = false) {
+    Picture out{picture.width, picture.height, {}};
+    const int backR = grey ? kPngBackgroundGrey : kPngBackgroundRed;
+    const int backG = grey ? kPngBackgroundGrey : kPngBackgroundGreen;
+    const int backB = grey ? kPngBackgroundGrey : kPngBackgroundBlue;
+    for (const std::uint32_t pixel : picture.pixels) {
+        const int a = static_cast<int>(pixel >> 24);
+        out.pixels.push_back(Argb(255, Over((pixel >> 16) & 0xFF, a, backR), Over((pixel >> 8) & 0xFF, a, backG),
+                                  Over(pixel & 0xFF, a, backB)));
+    }
+    return out;
+}
+
+// The picture as the image pane shows it: palette selected, drawn 1:1 onto a memory surface.
+inline Picture Drawn(CImageImpl& image) {
+    CMemoryDC dc(image.GetWidth(), image.GetHeight());
+    if (image.GetPalette()) {
+        dc.SelectPalette(image.GetPalette(), TRUE);
+        dc.RealizePalette();
+    }
+    EXPECT_TRUE(image.Draw(&dc, 0, 0, -1, -1, 0, 0));
+    Picture picture{image.GetWidth(), image.GetHeight(), dc.Pixels()};
+    for (std::uint32_t& pixel : picture.pixels) pixel |= 0xFF000000u;
+    return picture;
+}
+
+// The first mismatching pixel, for a readable failure.
+inline ::testing::AssertionResult SamePixels(const Picture& actual, const Picture& expected) {
+    if (actual.width != expected.width || actual.height != expected.height)
+        return ::testing::AssertionFailure() << "size " << actual.width << "x" << actual.height << " != "
+                                             << expected.width << "x" << expected.height;
+    for (std::size_t i = 0; i < actual.pixels.size(); ++i)
+        if (actual.pixels[i] != expected.pixels[i])
+            return ::testing::AssertionFailure() << "pixel " << i % actual.width << "," << i / actual.width << ": "
+                                                 << std::hex << actual.pixels[i] << " != " << expected.pixels[i];
+    return ::testing::AssertionSuccess();
+}
+
+inline std::vector<char> ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The file cut at every sixteenth of its length: each cut either fails, leaving no picture, or
+// (a file whose tail the picture does not need) gives exactly the whole file's picture.
+inline void CheckCuts(const std::string& file, const std::string& cutPath,
+                      const std::function<std::unique_ptr<CImageImpl>(const std::string&)>& makeReader) {
+    SCOPED_TRACE(file);
+    const std::vector<char> bytes = ReadBytes(file);
+    ASSERT_GT(bytes.size(), 16u);
+    auto whole = makeReader(file);
+    ASSERT_TRUE(whole->Read(""));
+    const Picture wholePicture = Drawn(*whole);
+    for (int k = 0; k < 16; ++k) {
+        const std::size_t size = bytes.size() * k / 16;
+        std::ofstream(cutPath, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(size));
+        auto cut = makeReader(cutPath);
+        if (!cut->Read("")) {
+            EXPECT_EQ(cut->GetDib(), nullptr) << "cut at " << size;
+            EXPECT_EQ(cut->GetPalette(), nullptr) << "cut at " << size;
+            continue;
+        }
+        EXPECT_TRUE(SamePixels(Drawn(*cut), wholePicture)) << "a cut at " << size << " of " << bytes.size();
+    }
+}
+
+}  // namespace library_reference
