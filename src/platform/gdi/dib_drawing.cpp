@@ -19,6 +19,7 @@
 
 #include "platform/gdi/device_context.h"
 #include "platform/gdi/dib_source.h"
+#include "platform/gdi/rle_decoder.h"
 
 namespace {
 
