@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QSet>
+#include <QStringListModel>
 #include <QTest>
 #include <QTreeView>
 #include <QWheelEvent>
@@ -26,6 +27,7 @@
 
 #include "platform/framework/focus_frame.h"
 #include "platform/framework/list_control.h"
+#include "platform/framework/report_list_view.h"
 
 namespace {
 
@@ -337,4 +339,26 @@ TEST_F(ReportViewTest, AnEmptyListShowsItsHeaderAndNothingElse) {
         QTest::keyClicks(s.view, "a");
     });
     Both("header hidden", [](const Side& s) { s.hideHeader(true); });
+}
+
+// The view lays its rows out left to right only: under a mirrored application its column and
+// header stay at the left edge, where the rows are hit.
+TEST(ReportListViewDirection, StaysLeftToRightUnderAMirroredApplication) {
+    QApplication::setLayoutDirection(Qt::RightToLeft);
+    struct Restore {
+        ~Restore() { QApplication::setLayoutDirection(Qt::LeftToRight); }
+    } restore;
+    QStringListModel model(QStringList{"a.png", "b.png", "c.png"});
+    ReportListView view;
+    view.setModel(&model);
+    view.header()->setStretchLastSection(false);
+    view.header()->resizeSection(0, 60);
+    view.resize(200, 120);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    EXPECT_EQ(view.layoutDirection(), Qt::LeftToRight);
+    EXPECT_EQ(view.header()->sectionViewportPosition(0), 0);
+    const int y = view.visualRect(model.index(1, 0)).center().y();
+    EXPECT_EQ(view.indexAt(QPoint(5, y)), model.index(1, 0));
+    EXPECT_FALSE(view.indexAt(QPoint(190, y)).isValid());
 }

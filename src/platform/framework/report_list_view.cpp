@@ -16,23 +16,18 @@ ReportListView::ReportListView(QWidget* parent) : QAbstractItemView(parent) {
     setSelectionBehavior(SelectRows);
     setSelectionMode(SingleSelection);
     setHorizontalScrollMode(ScrollPerPixel);
+    setLayoutDirection(Qt::LeftToRight);  // the only direction its rows are laid out in
     setAttribute(Qt::WA_MacShowFocusRect);
     InstallReportListAccessible();
 
     m_header = new QHeaderView(Qt::Horizontal, this);
-    m_header->setSectionsMovable(true);
     m_header->setStretchLastSection(true);
     m_header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    m_header->setFirstSectionMovable(false);
     // Not sorted by the view: no indicator, and headings are not clickable until asked.
     m_header->setSortIndicatorShown(false);
     m_header->setSectionsClickable(false);
     connect(m_header, &QHeaderView::sectionResized, this, [this] {
         if (!m_columnResizeTimer.isActive()) m_columnResizeTimer.start(0, this);
-    });
-    connect(m_header, &QHeaderView::sectionMoved, this, [this] {
-        updateEditorGeometries();
-        viewport()->update();
     });
     connect(m_header, &QHeaderView::sectionCountChanged, this, [this](int oldCount, int newCount) {
         if (oldCount == 0 && newCount > 0) scheduleDelayedItemsLayout();
@@ -42,6 +37,12 @@ ReportListView::ReportListView(QWidget* parent) : QAbstractItemView(parent) {
     connect(m_header, &QHeaderView::sectionHandleDoubleClicked, this, &ReportListView::resizeColumnToContents);
     // Shown, hidden or resized for its font: the rows move under it.
     connect(m_header, &QHeaderView::geometriesChanged, this, &ReportListView::updateGeometries);
+}
+
+ReportListView::~ReportListView() {
+    // The header goes later, with the widget: a window closing as it is destroyed still hides
+    // the header then, and what the header signals must not reach the view's own part, gone.
+    disconnect(m_header, nullptr, this, nullptr);
 }
 
 bool ReportListView::isHeaderHidden() const { return m_header->isHidden(); }
@@ -124,11 +125,8 @@ QModelIndex ReportListView::indexAt(const QPoint& point) const {
     SettleLayout();
     const int row = RowAt(point.y());
     if (row < 0) return {};
-    const QModelIndex index = model()->index(row, 0, rootIndex());
-    const int column = m_header->logicalIndexAt(point.x());
-    if (column == 0) return index;
-    if (column < 0) return {};
-    return index.sibling(row, column);
+    if (m_header->logicalIndexAt(point.x()) != 0) return {};
+    return model()->index(row, 0, rootIndex());
 }
 
 int ReportListView::horizontalOffset() const { return m_header->offset(); }
@@ -160,28 +158,16 @@ void ReportListView::UpdateScrollBars() {
         vertical->setSingleStep(std::max(viewportSize.height() / (rowsInViewport + 1), 2));
     }
 
-    const int columns = m_header->count();
-    int columnsInViewport = 0;
-    for (int width = 0, column = columns - 1; column >= 0; --column) {
-        width += m_header->sectionSize(m_header->logicalIndex(column));
-        if (width > viewportSize.width()) break;
-        ++columnsInViewport;
-    }
-    if (columns > 0) columnsInViewport = std::max(1, columnsInViewport);
+    // Sideways by pixels; a step is half the width, as for one column in view.
+    const int columnsInViewport = m_header->count() > 0 ? 1 : 0;
     QScrollBar* horizontal = horizontalScrollBar();
-    if (horizontalScrollMode() == ScrollPerItem) {
-        horizontal->setRange(0, columns - columnsInViewport);
-        horizontal->setPageStep(columnsInViewport);
-        horizontal->setSingleStep(1);
-    } else {
-        const int length = m_header->length();
-        const QSize maximum = maximumViewportSize();
-        // With no vertical scroll bar the rows may use the whole width.
-        if (maximum.width() >= length && vertical->maximum() <= 0) viewportSize = maximum;
-        horizontal->setPageStep(viewportSize.width());
-        horizontal->setRange(0, std::max(length - viewportSize.width(), 0));
-        horizontal->setSingleStep(std::max(viewportSize.width() / (columnsInViewport + 1), 2));
-    }
+    const int length = m_header->length();
+    const QSize maximum = maximumViewportSize();
+    // With no vertical scroll bar the rows may use the whole width.
+    if (maximum.width() >= length && vertical->maximum() <= 0) viewportSize = maximum;
+    horizontal->setPageStep(viewportSize.width());
+    horizontal->setRange(0, std::max(length - viewportSize.width(), 0));
+    horizontal->setSingleStep(std::max(viewportSize.width() / (columnsInViewport + 1), 2));
 }
 
 void ReportListView::updateGeometries() {
@@ -206,21 +192,7 @@ void ReportListView::updateGeometries() {
 }
 
 void ReportListView::scrollContentsBy(int dx, int dy) {
-    dx = isRightToLeft() ? -dx : dx;
-    if (dx) {
-        const int oldOffset = m_header->offset();
-        QScrollBar* bar = horizontalScrollBar();
-        if (horizontalScrollMode() == ScrollPerItem) {
-            if (bar->value() == bar->maximum())
-                m_header->setOffsetToLastSection();
-            else
-                m_header->setOffsetToSectionPosition(bar->value());
-            const int newOffset = m_header->offset();
-            dx = isRightToLeft() ? newOffset - oldOffset : oldOffset - newOffset;
-        } else {
-            m_header->setOffset(bar->value());
-        }
-    }
+    if (dx) m_header->setOffset(horizontalScrollBar()->value());
     const int height = RowHeight() <= 0 ? sizeHintForRow(0) : RowHeight();
     const int count = RowCount();
     if (count == 0 || height == 0) return;
@@ -241,9 +213,7 @@ void ReportListView::timerEvent(QTimerEvent* event) {
         updateGeometries();
         m_columnResizeTimer.stop();
         const int x = m_header->sectionViewportPosition(0);
-        const QRect changed = isRightToLeft() ? QRect(0, 0, x + m_header->sectionSize(0), viewport()->height())
-                                              : QRect(x, 0, viewport()->width() - x, viewport()->height());
-        viewport()->update(changed.normalized());
+        viewport()->update(QRect(x, 0, viewport()->width() - x, viewport()->height()).normalized());
     }
     QAbstractItemView::timerEvent(event);
 }
@@ -320,21 +290,13 @@ QModelIndex ReportListView::moveCursor(CursorAction cursorAction, Qt::KeyboardMo
     const int count = RowCount();
     const QModelIndex current = currentIndex();
     if (!current.isValid()) {
-        if (count == 0 || m_header->count() == 0) return {};
-        int column = 0;
-        while (column < m_header->count() && m_header->isSectionHidden(m_header->logicalIndex(column))) ++column;
-        return column < m_header->count() ? model()->index(0, m_header->logicalIndex(column), rootIndex()) : QModelIndex();
+        if (count == 0 || m_header->count() == 0 || m_header->isSectionHidden(0)) return {};
+        return model()->index(0, 0, rootIndex());
     }
     const int row = std::clamp(current.row(), 0, std::max(count - 1, 0));
     auto rowIndex = [&](int target) {
         return target >= 0 && target < count ? model()->index(target, current.column(), rootIndex()) : QModelIndex();
     };
-    if (isRightToLeft()) {
-        if (cursorAction == MoveRight)
-            cursorAction = MoveLeft;
-        else if (cursorAction == MoveLeft)
-            cursorAction = MoveRight;
-    }
     const int height = RowHeight();
     switch (cursorAction) {
     case MoveNext:
@@ -404,10 +366,8 @@ void ReportListView::keyboardSearch(const QString& search) {
 void ReportListView::setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags command) {
     if (!selectionModel() || rect.isNull()) return;
     SettleLayout();
-    const int left = std::min(rect.left(), rect.right());
-    const int right = std::max(rect.left(), rect.right());
-    const QPoint topLeft(isRightToLeft() ? right : left, std::min(rect.top(), rect.bottom()));
-    const QPoint bottomRight(isRightToLeft() ? left : right, std::max(rect.top(), rect.bottom()));
+    const QPoint topLeft(std::min(rect.left(), rect.right()), std::min(rect.top(), rect.bottom()));
+    const QPoint bottomRight(std::max(rect.left(), rect.right()), std::max(rect.top(), rect.bottom()));
     QModelIndex first = indexAt(topLeft);
     QModelIndex last = indexAt(bottomRight);
     if (!first.isValid() && !last.isValid()) {
@@ -418,7 +378,7 @@ void ReportListView::setSelection(const QRect& rect, QItemSelectionModel::Select
     const int count = RowCount();
     if (!first.isValid() && count > 0) first = model()->index(0, 0, rootIndex());
     if (!last.isValid() && count > 0)
-        last = model()->index(count - 1, m_header->logicalIndex(m_header->count() - 1), rootIndex());
+        last = model()->index(count - 1, 0, rootIndex());
     if (!(model()->flags(first) & Qt::ItemIsEnabled) || !(model()->flags(last) & Qt::ItemIsEnabled)) return;
     QItemSelection selection;
     if (first.row() <= last.row())
@@ -434,7 +394,7 @@ QRegion ReportListView::visualRegionForSelection(const QItemSelection& selection
         const QRect top = visualRect(range.topLeft());
         const QRect bottom = visualRect(range.bottomRight());
         QRect combined = top | bottom;
-        combined.setX(m_header->sectionViewportPosition(isRightToLeft() ? range.right() : range.left()));
+        combined.setX(m_header->sectionViewportPosition(range.left()));
         if (shown.intersects(combined)) region += combined;
     }
     return region;
@@ -707,8 +667,7 @@ void ReportListView::DrawRow(QPainter& painter, const QStyleOptionViewItem& opti
         focus.backgroundColor =
             option.palette.color(group, selectionModel()->isSelected(index) ? QPalette::Highlight : QPalette::Window);
         const int x = option.showDecorationSelected ? 0 : m_header->sectionPosition(0);
-        const QRect rect(x - m_header->offset(), y, m_header->length() - x, height);
-        focus.rect = style()->visualRect(layoutDirection(), viewport()->rect(), rect);
+        focus.rect = QRect(x - m_header->offset(), y, m_header->length() - x, height);
         style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter);
     }
 }

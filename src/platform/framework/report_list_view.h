@@ -10,6 +10,11 @@
 // type-ahead), mouse selection and double clicks, and the same header: placed above the rows,
 // scrolled with them, resized by dragging or by a double click on its edge (to the contents).
 // The column is the header's section 0; a point right of it is on no item.
+//
+// It serves the list control's report arrangement and nothing more: a model of one column, so
+// no section to move or reorder; left to right only (the view keeps that direction whatever
+// the application's); sideways scrolling by pixels. Rows scroll by item or by pixel, as the
+// style chooses.
 #pragma once
 
 #include <QAbstractItemView>
@@ -24,6 +29,7 @@ class ReportListView : public QAbstractItemView {
 
 public:
     explicit ReportListView(QWidget* parent = nullptr);
+    ~ReportListView() override;
 
     QHeaderView* header() const { return m_header; }
     bool isHeaderHidden() const;
