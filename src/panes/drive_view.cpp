@@ -197,6 +197,43 @@ void CDriveView::OnSelChanged(const NMTREEVIEW& info) {
         document->UpdateAllViews(this, reinterpret_cast<LPARAM>(path.c_str()), nullptr);
 }
 
+BOOL CDriveView::SelectFolder(const std::string& folder) {
+    const std::string target = WithSeparator(folder);
+    // The deepest root above the folder (a drive mounted inside another holds its folders).
+    HTREEITEM item = nullptr;
+    std::string::size_type reached = 0;
+    for (HTREEITEM root = m_tree.GetRootItem(); root; root = m_tree.GetNextSiblingItem(root)) {
+        const std::string text = WithSeparator(m_tree.GetItemText(root));
+        if (text.size() > reached && target.compare(0, text.size(), text) == 0) {
+            item = root;
+            reached = text.size();
+        }
+    }
+    if (!item) return FALSE;
+
+    CWaitCursor wait;
+    while (reached < target.size()) {
+        const std::string::size_type end = target.find('/', reached);
+        const std::string name = target.substr(reached, end - reached);
+        reached = end + 1;
+        if (name.empty()) continue;  // doubled '/'
+        if (!m_tree.IsExpanded(item) && !m_tree.Expand(item, TVE_EXPAND)) return FALSE;
+        HTREEITEM child = m_tree.GetChildItem(item);
+        while (child && m_tree.GetItemText(child) != name) child = m_tree.GetNextSiblingItem(child);
+        if (!child) return FALSE;
+        item = child;
+    }
+    const bool selectedAlready = m_tree.GetSelectedItem() == item;
+    if (!m_tree.SelectItem(item)) return FALSE;
+    if (selectedAlready) {
+        // Selecting it again tells nobody: the folder is listed afresh all the same.
+        NMTREEVIEW info;
+        info.itemNew.hItem = item;
+        OnSelChanged(info);
+    }
+    return TRUE;
+}
+
 void CDriveView::RefreshDrives() {
     if (!m_pHost) return;
     if (m_pHost->GetFloppy() == m_bShowFloppy && m_pHost->GetLocal() == m_bShowLocal &&

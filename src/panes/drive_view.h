@@ -32,6 +32,10 @@ public:
 
     // After the options: rebuilds the tree when a drive setting changed since it was built.
     void RefreshDrives();
+    // Opens the tree down to `folder` (an absolute path without symbolic links) and selects
+    // it, which lists it as a click on it does. It starts from the root that holds the
+    // folder; FALSE when no root shown holds it or a folder on the way cannot be opened.
+    BOOL SelectFolder(const std::string& folder);
 
     CTreeCtrl& GetTreeCtrl() { return m_tree; }
     // The grey text in the empty tree while every drive kind is off.

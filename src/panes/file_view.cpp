@@ -233,6 +233,15 @@ void CFileView::ShowItem(int index) {
     ShowFile(m_strFolder + m_list.GetItemText(index, 0));
 }
 
+int CFileView::FindItem(const std::string& name) const {
+    const int count = m_list.GetItemCount();
+    for (int index = 0; index < count; ++index) {
+        const auto* record = reinterpret_cast<const FileItemRecord*>(m_list.GetItemData(index));
+        if (record && record->name == name) return index;
+    }
+    return -1;
+}
+
 void CFileView::OnViewFormat(UINT id) {
     ModifyStyle(LVS_TYPEMASK, kFormatOfCommand[id - ID_VIEW_REPORTVIEW]);
 }

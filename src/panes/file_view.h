@@ -56,6 +56,8 @@ public:
     BOOL StepFile(FileStep step);
     // Selects item `index`, scrolls the list to it and shows it as a click on it would.
     void ShowItem(int index);
+    // The index of the item named `name` (the file's own name), or -1.
+    int FindItem(const std::string& name) const;
 
     // Listing and its parts.
     void ScanFolder(const char* folder);

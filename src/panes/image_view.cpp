@@ -83,6 +83,7 @@ void CImageView::ShowPicture(CImage* picture) {
     else
         delete picture;
     InvalidateRect(nullptr, TRUE);
+    if (m_pHost) m_pHost->PictureChanged();
 }
 
 BOOL CImageView::OpenImageFile(const char* path) {
@@ -100,11 +101,13 @@ BOOL CImageView::OpenImageFile(const char* path) {
         if (image->GetWidth() > 0 && image->GetHeight() > 0 && image->HasPixels()) {
             m_pImage = image;
             InvalidateRect(nullptr, TRUE);
+            if (m_pHost) m_pHost->PictureChanged();
             return TRUE;
         }
         delete image;
     }
     InvalidateRect(nullptr, TRUE);
+    if (m_pHost) m_pHost->PictureChanged();
     return FALSE;
 }
 

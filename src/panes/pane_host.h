@@ -1,5 +1,6 @@
 // What the panes ask of the window that holds them, and no more: the options they read, the
-// status bar's message pane, ending the slide show and stepping through the file list. The
+// status bar's message pane, ending the slide show, stepping through the file list, and
+// hearing that the image pane shows another picture. The
 // main frame is the host and hands itself to each pane once the panes exist; a pane without a
 // host reads every option as off and reports nowhere.
 #pragma once
@@ -27,6 +28,8 @@ public:
     virtual void CancelSlideShow() = 0;
     // Has the file list show another of its files (CFileView::StepFile).
     virtual void StepFile(FileStep step) = 0;
+    // The image pane took another picture, or emptied (CImageView::GetImage tells which).
+    virtual void PictureChanged() = 0;
 
 protected:
     ~CPaneHost() = default;

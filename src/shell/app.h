@@ -8,5 +8,7 @@ public:
     CQuillane32App();
 
     BOOL InitInstance() override;
+    // Opens the file as the document, then shows it when it is a picture (CMainFrame::ShowOpenedFile).
+    CDocument* OpenDocumentFile(const char* path) override;
     void OnAppAbout();
 };

@@ -28,6 +28,7 @@ CMainFrame::CMainFrame() {
     AddUpdate(ID_IMAGE_STRETCH, [this](CCmdUI* ui) { OnUpdateStretch(ui); });
     AddCommand(ID_IMAGE_SLIDESHOW, [this] { OnSlideShow(); });
     AddUpdate(ID_IMAGE_SLIDESHOW, [this](CCmdUI* ui) { OnUpdateSlideShow(ui); });
+    AddCommand(ID_IMAGE_STOPSLIDESHOW, [this] { OnStopSlideShow(); });
 }
 
 CMainFrame::~CMainFrame() {
@@ -150,6 +151,13 @@ void CMainFrame::OnSlideShow() {
         KillTimer(ID_SLIDE_TIMER);
         ReadNextSlideAhead();
     }
+    PictureChanged();  // the slide's place comes and goes with the show
+}
+
+void CMainFrame::OnStopSlideShow() {
+    if (!m_bSlideShow) return;
+    OnSlideShow();
+    UpdateCommandUI();
 }
 
 void CMainFrame::ReadNextSlideAhead() {
@@ -177,6 +185,7 @@ void CMainFrame::CancelSlideShow() {
     m_bSlideShow = 0;
     ReadNextSlideAhead();
     UpdateCommandUI();
+    PictureChanged();
 }
 
 void CMainFrame::SetStatusText(const char* text) { m_wndStatusBar.SetPaneText(0, QString::fromLatin1(text), TRUE); }

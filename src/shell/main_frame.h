@@ -54,6 +54,21 @@ public:
     void CancelSlideShow() override;
     // Passes the image pane's stepping keys on to the file list.
     void StepFile(FileStep step) override;
+    // The title and the status bar's information pane follow the picture shown.
+    void PictureChanged() override;
+
+    // A file opened as the document (named on the command line or chosen with Open): a
+    // picture is shown, and when its type is turned on its folder is listed too, the tree
+    // opened to it and the file selected in the list; otherwise it is shown alone. Any other
+    // file is not shown, and the message pane says so.
+    void ShowOpenedFile(const std::string& path);
+    // Opens `folder` in the tree and lists it (listed without the tree when no drive shown
+    // holds it).
+    void OpenFolder(const std::string& folder);
+    // What was named could not be opened: the message pane says so, naming it.
+    void ReportOpenFailure(const std::string& named, const std::string& reason);
+    // The slide shown, while the show runs: "Slide 3 of 12"; else empty.
+    std::string GetSlidePosition() const;
 
     // The panes by their splitter positions, looked up afresh on each call (null while
     // missing).
@@ -81,6 +96,14 @@ public:
     static std::span<const Option> Options();
 
 protected:
+    // "sunset.jpg - Quillane32" while a picture is shown, the slide's place after the name
+    // during a slide show; the program's name alone otherwise.
+    void OnUpdateFrameTitle() override;
+    // The status bar's information pane: name, size in pixels, file size and the slide's place.
+    void UpdatePictureInfo();
+    // Lists `folder` (absolute, without symbolic links) through the tree where it can.
+    void ListFolder(const std::string& folder);
+
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -93,6 +116,8 @@ protected:
     void OnUpdateStretch(CCmdUI* ui);
     void OnSlideShow();
     void OnUpdateSlideShow(CCmdUI* ui);
+    // Escape: ends a running slide show (the Slide Show toggle stays as it is).
+    void OnStopSlideShow();
     // While the show runs, has the image pane read the next slide during the interval.
     void ReadNextSlideAhead();
 

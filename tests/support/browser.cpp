@@ -12,12 +12,15 @@
 #include "platform/framework/status_bar.h"
 #include "shell/main_frame.h"
 
-Browser::Browser(const Options& options, const std::vector<FixtureMount>& mounts)
-    : Browser(SettingsOf(options), mounts) {}
+Browser::Browser(const Options& options, const std::vector<FixtureMount>& mounts,
+                 const std::vector<std::string>& arguments)
+    : Browser(SettingsOf(options), mounts, arguments) {}
 
-Browser::Browser(const SettingsEntries& settings, const std::vector<FixtureMount>& mounts) : m_machine(mounts) {
+Browser::Browser(const SettingsEntries& settings, const std::vector<FixtureMount>& mounts,
+                 const std::vector<std::string>& arguments)
+    : m_machine(mounts) {
     m_config.WriteSettings(settings);
-    m_app = StartBrowserApp();
+    m_app = StartBrowserApp(arguments);
     if (!m_app) return;
     m_frame = MainFrameOf(*m_app);
     if (!m_frame) return;

@@ -34,10 +34,13 @@ SettingsEntries SettingsOf(const Options& options);
 
 class Browser {
 public:
-    // `mounts` replace the machine's mount table for the tree (none: an empty machine).
-    Browser(const Options& options, const std::vector<FixtureMount>& mounts);
+    // `mounts` replace the machine's mount table for the tree (none: an empty machine);
+    // `arguments` are the program's command line after its name.
+    Browser(const Options& options, const std::vector<FixtureMount>& mounts,
+            const std::vector<std::string>& arguments = {});
     // Started on a settings file of just these entries (the options left out take their defaults).
-    Browser(const SettingsEntries& settings, const std::vector<FixtureMount>& mounts);
+    Browser(const SettingsEntries& settings, const std::vector<FixtureMount>& mounts,
+            const std::vector<std::string>& arguments = {});
     ~Browser();
     Browser(const Browser&) = delete;
     Browser& operator=(const Browser&) = delete;

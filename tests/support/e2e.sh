@@ -8,8 +8,11 @@
 #   need_tools TOOL...             skips the run when a tool is missing
 #   e2e_display WIDTHxHEIGHT       a virtual display of the run's own (tools/virtual_display.sh)
 #   write_settings CONFIG ENTRY... CONFIG/Quillane32/Quillane32.ini with section [Quillane32]
-#   browser_start BINARY CONFIG    starts the browser on settings folder CONFIG and waits for
-#                                  its window: $BROWSER_PID, $BROWSER_WINDOW
+#   browser_start BINARY CONFIG [ARG...]
+#                                  starts the browser on settings folder CONFIG (with ARGs on
+#                                  its command line) and waits for its window: $BROWSER_PID,
+#                                  $BROWSER_WINDOW
+#   browser_title                  the title of the browser's window now
 #   browser_focus                  gives the browser's window the input focus
 #   browser_exit                   closes it through "E&xit" and checks that it ended normally
 #   browser_stop                   ends it without asking
@@ -101,10 +104,11 @@ wait_for() {
 browser_running() { [ -n "$BROWSER_PID" ] && kill -0 "$BROWSER_PID" 2> /dev/null; }
 browser_ended() { ! browser_running; }
 
-# Sets BROWSER_WINDOW to the browser's visible main window; fails when the browser ended. The
-# name search also finds Qt's hidden helper windows: only a visible one counts.
+# Sets BROWSER_WINDOW to the browser's visible main window ("Quillane32", or a picture's name
+# before it); fails when the browser ended. The name search also finds Qt's hidden helper
+# windows: only a visible one counts.
 find_browser_window() {
-    BROWSER_WINDOW=$(xdotool search --all --onlyvisible --pid "$BROWSER_PID" --name '^Quillane32$' 2> /dev/null | head -n1)
+    BROWSER_WINDOW=$(xdotool search --all --onlyvisible --pid "$BROWSER_PID" --name '(^| - )Quillane32$' 2> /dev/null | head -n1)
     [ -n "$BROWSER_WINDOW" ] && return 0
     browser_running || fail "the browser ended at start: $(tail -20 "$WORK/app.log")"
     return 1
@@ -112,9 +116,14 @@ find_browser_window() {
 
 browser_start() {
     local binary=$1 config=$2
-    XDG_CONFIG_HOME=$config "$binary" > "$WORK/app.log" 2>&1 &
+    shift 2
+    XDG_CONFIG_HOME=$config "$binary" "$@" > "$WORK/app.log" 2>&1 &
     BROWSER_PID=$!
     wait_for 60 "no window titled Quillane32 (blocked at start?)" find_browser_window
+}
+
+browser_title() {
+    xdotool getwindowname "$BROWSER_WINDOW" 2> /dev/null
 }
 
 browser_focus() {

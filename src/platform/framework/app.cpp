@@ -116,8 +116,14 @@ void CWinApp::ParseCommandLine(CCommandLineInfo& info) const {
 BOOL CWinApp::ProcessShellCommand(CCommandLineInfo& info) {
     CSingleDocTemplate* docTemplate = GetDocTemplate();
     if (!docTemplate) return FALSE;
-    const char* path = info.m_nShellCommand == CCommandLineInfo::FileOpen ? info.m_strFileName.c_str() : nullptr;
-    return docTemplate->OpenDocumentFile(path, TRUE) ? TRUE : FALSE;
+    if (info.m_nShellCommand == CCommandLineInfo::FileOpen)
+        return OpenDocumentFile(info.m_strFileName.c_str()) ? TRUE : FALSE;
+    return docTemplate->OpenDocumentFile(nullptr, TRUE) ? TRUE : FALSE;
+}
+
+CDocument* CWinApp::OpenDocumentFile(const char* path) {
+    CSingleDocTemplate* docTemplate = GetDocTemplate();
+    return docTemplate ? docTemplate->OpenDocumentFile(path, TRUE) : nullptr;
 }
 
 void CWinApp::SetRegistryKey(const char* key) {
@@ -152,11 +158,10 @@ void CWinApp::OnFileNew() {
 }
 
 void CWinApp::OnFileOpen() {
-    CSingleDocTemplate* docTemplate = GetDocTemplate();
-    if (!docTemplate) return;
+    if (!GetDocTemplate()) return;
     const QString chosen = QFileDialog::getOpenFileName(m_pMainWnd, QStringLiteral("Open"));
     if (chosen.isEmpty()) return;
-    docTemplate->OpenDocumentFile(QFile::encodeName(chosen).constData(), TRUE);
+    OpenDocumentFile(QFile::encodeName(chosen).constData());
 }
 
 void CWinApp::OnAppExit() {

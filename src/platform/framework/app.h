@@ -64,6 +64,9 @@ public:
     void ParseCommandLine(CCommandLineInfo& info) const;
     // New document or file open through the template; FALSE when that fails.
     BOOL ProcessShellCommand(CCommandLineInfo& info);
+    // Opens `path` as the document through the template (the command line and the Open
+    // command both come here); null on failure.
+    virtual CDocument* OpenDocumentFile(const char* path);
 
     // Settings: the store lives in <XDG config>/<key>/<application name>.ini.
     void SetRegistryKey(const char* key);

@@ -119,7 +119,7 @@ BOOL CFrameWnd::LoadFrame(UINT resourceId, CCreateContext* context) {
 
     BuildMenu(resourceId);
     LoadAccelerators(resourceId);
-    UpdateFrameTitle();
+    OnUpdateFrameTitle();
     if (OnCreate(context) == -1) return FALSE;
     UpdateCommandUI();
     return TRUE;
@@ -157,7 +157,7 @@ void CFrameWnd::InitialUpdateFrame(CDocument* document, BOOL makeVisible) {
     CollectViews(this, views);
     if (!m_pActiveView && !views.empty()) SetActiveView(views.front(), FALSE);
     for (CView* view : views) view->OnInitialUpdate();
-    UpdateFrameTitle();
+    OnUpdateFrameTitle();
     UpdateCommandUI();
     if (makeVisible) {
         CWinApp* app = AfxGetApp();
@@ -372,7 +372,7 @@ void CFrameWnd::MovePaneFocus(int step) {
     }
 }
 
-void CFrameWnd::UpdateFrameTitle() {
+void CFrameWnd::OnUpdateFrameTitle() {
     if ((m_dwStyle & FWS_ADDTOTITLE) && m_pDocument) {
         setWindowTitle(QString::fromStdString(m_pDocument->GetTitle()) + QStringLiteral(" - ") + m_strTitle);
     } else {

@@ -112,6 +112,13 @@ public:
     BOOL GetWindowPlacement(WINDOWPLACEMENT* placement) const;
 
 protected:
+    // Sets the window title: the application's title, after the document's name when the
+    // style asks for it. A frame that names more in its title overrides it; the frame calls
+    // it when it is made and after every initial update.
+    virtual void OnUpdateFrameTitle();
+    // The application's title (the first field of the frame's title string).
+    const QString& GetAppTitle() const { return m_strTitle; }
+
     void closeEvent(QCloseEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
     // The window offers no menu of its bars on a right click.
@@ -125,7 +132,6 @@ private:
     void OnUpdateControlBarMenu(CCmdUI* ui);
     void MovePaneFocus(int step);
     void OnFocusChanged(QWidget* now);
-    void UpdateFrameTitle();
 
     QPointer<CView> m_pActiveView;
     std::map<UINT, QAction*> m_actions;

@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 
 #include "platform/framework/frame.h"
+#include "platform/framework/info_pane.h"
 #include "platform/framework/resources.h"
 
 namespace {
@@ -78,6 +79,10 @@ BOOL CStatusBar::SetIndicators(const UINT* ids, int count) {
         }
         m_panes.push_back(pane);
     }
+    // Among the panes that are not indicators it comes last: right of the message pane.
+    m_pInfoPane = new CInfoPane(this);
+    addWidget(m_pInfoPane, 0);
+    m_pInfoPane->hide();
     if (qApp) qApp->installEventFilter(this);
     UpdateIndicators();
     return TRUE;
@@ -96,6 +101,23 @@ QString CStatusBar::GetPaneText(int index) const {
     if (index < 0 || index >= GetPaneCount()) return QString();
     return m_panes[static_cast<size_t>(index)].text;
 }
+
+void CStatusBar::SetInfoText(const QString& text) {
+    if (!m_pInfoPane) return;
+    m_pInfoPane->SetText(text);
+    if (text.isEmpty()) {
+        m_pInfoPane->hide();  // for good: a prompt that ends does not show it again
+    } else if (currentMessage().isEmpty()) {
+        m_pInfoPane->show();
+    } else {
+        // A prompt covers the panes left of the indicators, which QStatusBar hides meanwhile;
+        // the pane comes back with them when the prompt ends.
+        m_pInfoPane->hide();
+        m_pInfoPane->setAttribute(Qt::WA_WState_ExplicitShowHide, false);
+    }
+}
+
+QString CStatusBar::GetInfoText() const { return m_pInfoPane ? m_pInfoPane->GetText() : QString(); }
 
 BOOL CStatusBar::IsIndicatorOn(int index) const {
     if (index < 0 || index >= GetPaneCount()) return FALSE;

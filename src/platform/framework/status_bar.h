@@ -1,6 +1,7 @@
 // The status bar: a message pane (pane 0) and indicator panes. Command prompts show over the
 // message pane while a menu item or toolbar button is under the pointer; afterwards the pane
-// shows the idle text again. The lock-key indicators show their text while the lock is on,
+// shows the idle text again. Right of the message pane an information pane (CInfoPane) shows
+// a text of the frame's own; it is hidden while that text is empty. The lock-key indicators show their text while the lock is on,
 // where the platform tells the state.
 #pragma once
 
@@ -11,6 +12,7 @@
 #include "platform/framework/command.h"
 
 class CFrameWnd;
+class CInfoPane;
 
 // Control-bar styles: sides, and what the bar shows.
 constexpr DWORD CBRS_ALIGN_LEFT = 0x1000;
@@ -38,6 +40,11 @@ public:
     BOOL SetPaneText(int index, const QString& text, BOOL update = TRUE);
     QString GetPaneText(int index) const;
     int GetPaneCount() const { return static_cast<int>(m_panes.size()); }
+    // The information pane's text (empty: the pane is hidden). The pane exists once the
+    // indicators are set.
+    void SetInfoText(const QString& text);
+    QString GetInfoText() const;
+    CInfoPane* GetInfoPane() const { return m_pInfoPane; }
     // Whether indicator pane `index` currently shows its text (its lock is on).
     BOOL IsIndicatorOn(int index) const;
     // Reads the lock keys again and shows or blanks the indicators.
@@ -54,6 +61,7 @@ private:
         bool on = true;
     };
     std::vector<Pane> m_panes;
+    CInfoPane* m_pInfoPane = nullptr;
     QString m_idleText;
     bool m_bShowingPrompt = false;
 };
