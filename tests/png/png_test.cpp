@@ -17,6 +17,7 @@
 #include "platform/gdi/cdc.h"
 #include "support/png_writer.h"
 #include "support/temp_folder.h"
+#include "support/test_files.h"
 
 namespace fs = std::filesystem;
 
@@ -28,24 +29,6 @@ const fs::path kContrib = fs::path(QUILL_CORPORA) / "libpng-contrib";
 std::vector<unsigned char> ReadBytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// Every number of a flat JSON array.
-std::vector<long> ReadJsonNumbers(const fs::path& path) {
-    std::ifstream in(path);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::vector<long> numbers;
-    const char* at = text.c_str();
-    while (*at) {
-        if (*at >= '0' && *at <= '9') {
-            char* end = nullptr;
-            numbers.push_back(std::strtol(at, &end, 10));
-            at = end;
-        } else {
-            ++at;
-        }
-    }
-    return numbers;
 }
 
 // The picture as the image pane shows it: its palette selected into a white memory surface,
@@ -122,7 +105,7 @@ TEST(PngSuite, EveryGoodFileDrawsItsReferencePixels) {
             EXPECT_EQ(image.GetBitsPerPixel(), 8);
         }
         const auto pixels = Render(image);
-        const auto json = ReadJsonNumbers(kPngSuite / "json" / (file.stem().string() + ".json"));
+        const auto json = ReadJsonNumbers((kPngSuite / "json" / (file.stem().string() + ".json")).string());
         ASSERT_EQ(json.size(), pixels.size() * 4);
         const int background[3] = {grey ? kPngBackgroundGrey : kPngBackgroundRed,
                                    grey ? kPngBackgroundGrey : kPngBackgroundGreen,

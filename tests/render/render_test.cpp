@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include "support/temp_folder.h"
+#include "support/test_files.h"
 
 namespace fs = std::filesystem;
 
@@ -69,21 +70,6 @@ std::vector<png_byte> ReadRgba(const fs::path& path, int& width, int& height) {
     width = static_cast<int>(image.width);
     height = static_cast<int>(image.height);
     return data;
-}
-
-std::vector<long> ReadJsonNumbers(const fs::path& path) {
-    const std::string text = Slurp(path);
-    std::vector<long> numbers;
-    for (const char* at = text.c_str(); *at;) {
-        if (*at >= '0' && *at <= '9') {
-            char* end = nullptr;
-            numbers.push_back(std::strtol(at, &end, 10));
-            at = end;
-        } else {
-            ++at;
-        }
-    }
-    return numbers;
 }
 
 class RenderTool : public ::testing::Test {
@@ -151,7 +137,7 @@ TEST_F(RenderTool, APngIsDrawnAtItsOwnSize) {
     EXPECT_EQ(run.out, "width 32 height 32 bpp 24 colortype 2 palette 0 transparent -1 format PNG\n");
     EXPECT_TRUE(run.err.empty());
     // The suite's raw samples (the file is opaque 8-bit colour).
-    const auto reference = ReadJsonNumbers(kCorpora / "pngsuite" / "json" / "basn2c08.json");
+    const auto reference = ReadJsonNumbers((kCorpora / "pngsuite" / "json" / "basn2c08.json").string());
     ASSERT_EQ(reference.size(), 32u * 32u * 4u);
     const Rgb drawn = ReadPpm(Out());
     ASSERT_EQ(drawn.width, 32);

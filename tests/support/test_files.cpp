@@ -1,5 +1,6 @@
 #include "test_files.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -21,4 +22,20 @@ bool WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes)
 std::vector<std::uint8_t> ReadWholeFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::vector<long> ReadJsonNumbers(const std::string& path) {
+    std::ifstream in(path);
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::vector<long> numbers;
+    for (const char* at = text.c_str(); *at;) {
+        if (*at >= '0' && *at <= '9') {
+            char* end = nullptr;
+            numbers.push_back(std::strtol(at, &end, 10));
+            at = end;
+        } else {
+            ++at;
+        }
+    }
+    return numbers;
 }

@@ -12,3 +12,5 @@ bool WriteFile(const std::string& path, const std::string& bytes);
 bool WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes);
 // The whole file; empty when it cannot be read.
 std::vector<std::uint8_t> ReadWholeFile(const std::string& path);
+// Every whole number in the file, in order: the samples of a flat JSON array of them.
+std::vector<long> ReadJsonNumbers(const std::string& path);
