@@ -15,13 +15,13 @@
 #include <png.h>
 #include <unistd.h>
 
-#include "../png/allocation_watch.h"
 #include "formats/jpeg.h"
 #include "formats/jpeg_library.h"
 #include "picture/image.h"
 #include "picture/image_type.h"
 #include "library_quantised.h"
 #include "platform/gdi/cdc.h"
+#include "support/allocation_watch.h"
 #include "support/jpeg_writer.h"
 #include "support/temp_folder.h"
 

@@ -12,9 +12,9 @@
 
 #include <unistd.h>
 
-#include "../png/allocation_watch.h"
 #include "formats/png.h"
 #include "platform/gdi/cdc.h"
+#include "support/allocation_watch.h"
 #include "support/png_writer.h"
 #include "support/temp_folder.h"
 #include "support/test_files.h"
