@@ -19,10 +19,10 @@
 #include "formats/jpeg_library.h"
 #include "picture/image.h"
 #include "picture/image_type.h"
-#include "library_quantised.h"
 #include "platform/gdi/cdc.h"
 #include "support/allocation_watch.h"
 #include "support/jpeg_writer.h"
+#include "support/library_quantised.h"
 #include "support/temp_folder.h"
 
 namespace fs = std::filesystem;

@@ -15,8 +15,8 @@
 
 #include "formats/jpeg.h"
 #include "formats/jpeg_library.h"
-#include "library_quantised.h"
 #include "support/jpeg_writer.h"
+#include "support/library_quantised.h"
 #include "support/temp_folder.h"
 
 namespace fs = std::filesystem;

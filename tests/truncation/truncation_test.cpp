@@ -16,13 +16,13 @@
 
 #include <unistd.h>
 
-#include "../jpeg/library_quantised.h"
 #include "formats/bmp.h"
 #include "formats/gif.h"
 #include "formats/jpeg.h"
 #include "formats/png.h"
 #include "picture/image_type.h"
 #include "platform/gdi/cdc.h"
+#include "support/library_quantised.h"
 #include "support/temp_folder.h"
 
 namespace {
