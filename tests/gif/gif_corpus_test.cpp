@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "gif_test_support.h"
+#include "support/gif_test_support.h"
 
 using namespace gif_test;
 

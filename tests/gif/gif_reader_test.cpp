@@ -4,7 +4,7 @@
 // strings, so every data byte is one code (0x80 clear, 0x81 end, below 0x80 a pixel).
 #include <gtest/gtest.h>
 
-#include "gif_test_support.h"
+#include "support/gif_test_support.h"
 
 using namespace gif_test;
 

@@ -5,7 +5,7 @@
 
 #include <random>
 
-#include "gif_test_support.h"
+#include "support/gif_test_support.h"
 
 using namespace gif_test;
 

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "formats/lzw.h"
-#include "gif_test_support.h"
+#include "support/gif_test_support.h"
 
 using namespace gif_test;
 

@@ -10,9 +10,9 @@
 #include <thread>
 #include <vector>
 
-#include "../gif/gif_test_support.h"
 #include "picture/image.h"
 #include "platform/kernel/memory.h"
+#include "support/gif_test_support.h"
 #include "support/jpeg_writer.h"
 #include "support/png_writer.h"
 

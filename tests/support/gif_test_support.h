@@ -1,4 +1,4 @@
-// Helpers of the GIF tests: picture rows, palette entries, and a small
+// Helpers of the tests that build GIF files: picture rows, palette entries, and a small
 // independent LZW encoder with a code packer for building image data.
 #pragma once
 
