@@ -1,6 +1,6 @@
 // Decoding 256-colour GIF pictures: CGifImpl::Read against giflib's DGifSlurp, same files,
 // same process. Before timing, the two decodes of every file are checked to agree pixel for
-// pixel. Pictures come from /tmp/perfimages (see shared/bench/README.md) or the folder named
+// pixel. Pictures come from /tmp/perfimages (made by bench/make_pictures.sh) or the folder named
 // by QUILL_PERFIMAGES; a missing one skips its benchmarks.
 #include <benchmark/benchmark.h>
 #include <gif_lib.h>
