@@ -51,10 +51,3 @@ int OpenDescriptorCount() {
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++count;
     return count;
 }
-
-std::vector<std::uint32_t> RenderOneToOne(CImageImpl& image, COLORREF background) {
-    CMemoryDC dc(image.GetWidth(), image.GetHeight(), background);
-    dc.SelectPalette(image.GetPalette(), TRUE);
-    image.Draw(&dc, 0, 0, -1, -1, 0, 0);
-    return dc.Pixels();
-}

@@ -1,5 +1,5 @@
-// Helpers for BMP tests: little-endian byte builders, open descriptors counted, and rendering
-// a picture 1:1 the way the image pane does.
+// Helpers for BMP tests: little-endian byte builders and open descriptors counted; pictures
+// are drawn as the pane draws them by support/pane_drawing.h.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "image/image_impl.h"
+#include "support/pane_drawing.h"
 #include "support/temp_folder.h"
 #include "support/test_files.h"
 
@@ -37,7 +38,3 @@ private:
 
 // Number of file descriptors this process holds open.
 int OpenDescriptorCount();
-
-// The picture drawn 1:1 onto a surface of its own size filled with `background`, its palette
-// selected first as the image pane does; pixels as 0xFFRRGGBB, top row first.
-std::vector<std::uint32_t> RenderOneToOne(CImageImpl& image, COLORREF background);

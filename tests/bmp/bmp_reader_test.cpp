@@ -69,7 +69,7 @@ TEST_F(BmpReaderTest, BareDibHasItsPixelsRightAfterTheColourTable) {
     EXPECT_EQ(palette[1].peBlue, 255);
     EXPECT_EQ(palette[1].peRed, 0);
 
-    const auto drawn = RenderOneToOne(image, RGB(9, 9, 9));
+    const auto drawn = DrawnAsThePane(image, RGB(9, 9, 9));
     EXPECT_EQ(drawn[0], Xrgb(0, 0, 255));  // top left: colour 1
     EXPECT_EQ(drawn[1], Xrgb(255, 0, 0));
     EXPECT_EQ(drawn[2], Xrgb(255, 0, 0));  // bottom left: colour 0
@@ -129,7 +129,7 @@ TEST_F(BmpReaderTest, TinyOldStyleFileNeedsOnlyItsOwnHeader) {
     ASSERT_EQ(file.Size(), 36u);  // shorter than the 14 + 40 bytes of an info-header file
     CBmpImpl image(dir.Write("tiny.bmp", file.Data()));
     ASSERT_TRUE(image.Read(""));
-    EXPECT_EQ(RenderOneToOne(image, RGB(9, 9, 9))[0], Xrgb(0, 255, 0));
+    EXPECT_EQ(DrawnAsThePane(image, RGB(9, 9, 9))[0], Xrgb(0, 255, 0));
 }
 
 // 8-bit files differing only in biClrUsed: how many entries are read and where pixels start.
@@ -156,7 +156,7 @@ TEST_P(BmpColourCountTest, TableLengthDecidesThePixelStart) {
     EXPECT_EQ(image.GetDib()->biSizeImage, 4u);
     EXPECT_EQ(BitsOffset(image), c.bitsOffset);
     EXPECT_EQ(PaletteOf(image).size(), c.storedClrUsed);
-    const auto drawn = RenderOneToOne(image, RGB(9, 9, 9));
+    const auto drawn = DrawnAsThePane(image, RGB(9, 9, 9));
     EXPECT_EQ(drawn[0], Xrgb(0, 0, static_cast<BYTE>(entries - 1)));
     EXPECT_EQ(drawn[1], Xrgb(0, 0, 1));
 }
@@ -178,7 +178,7 @@ TEST_F(BmpReaderTest, TrueColourWithoutTableHasNoPaletteAndComputesItsSize) {
     EXPECT_EQ(image.GetColorType(), 0);
     EXPECT_EQ(image.GetRowBytes(), 12);
     EXPECT_EQ(BitsOffset(image), 40u);
-    const auto drawn = RenderOneToOne(image, RGB(9, 9, 9));
+    const auto drawn = DrawnAsThePane(image, RGB(9, 9, 9));
     EXPECT_EQ(drawn[0], Xrgb(255, 255, 255));
     EXPECT_EQ(drawn[3], Xrgb(0, 0, 255));
     EXPECT_EQ(drawn[4], Xrgb(0, 255, 0));
@@ -199,7 +199,7 @@ TEST_F(BmpReaderTest, SixteenBitBitfieldsKeepTheirMasksAndPixelsStart52BytesIn) 
     EXPECT_EQ(BlockDword(image.GetDib(), 44), 0x07E0u);
     EXPECT_EQ(BlockDword(image.GetDib(), 48), 0x001Fu);
     EXPECT_EQ(image.GetPalette(), nullptr);
-    const auto drawn = RenderOneToOne(image, RGB(9, 9, 9));
+    const auto drawn = DrawnAsThePane(image, RGB(9, 9, 9));
     EXPECT_EQ(drawn[0], Xrgb(0, 0, 255));
     EXPECT_EQ(drawn[1], Xrgb(132, 130, 132));  // round(16*255/31), round(32*255/63)
     EXPECT_EQ(drawn[2], Xrgb(255, 0, 0));
@@ -220,7 +220,7 @@ TEST_F(BmpReaderTest, BitfieldsWithColourTableKeepMasksAndSkipTheTable) {
     EXPECT_EQ(BlockDword(image.GetDib(), 40), 0xFFu);
     EXPECT_EQ(BlockDword(image.GetDib(), 52), 0x001E140Au);
     EXPECT_EQ(image.GetPalette(), nullptr);
-    EXPECT_EQ(RenderOneToOne(image, RGB(9, 9, 9))[0], Xrgb(10, 20, 30));
+    EXPECT_EQ(DrawnAsThePane(image, RGB(9, 9, 9))[0], Xrgb(10, 20, 30));
 }
 
 TEST_F(BmpReaderTest, LongerHeadersAreReadWholeWithTheTableAfterThem) {
@@ -234,7 +234,7 @@ TEST_F(BmpReaderTest, LongerHeadersAreReadWholeWithTheTableAfterThem) {
     ASSERT_TRUE(paletted.Read(""));
     EXPECT_EQ(paletted.GetDib()->biSize, 40u);
     EXPECT_EQ(BitsOffset(paletted), 48u);
-    auto drawn = RenderOneToOne(paletted, RGB(9, 9, 9));
+    auto drawn = DrawnAsThePane(paletted, RGB(9, 9, 9));
     EXPECT_EQ(drawn[0], Xrgb(0, 100, 0));
     EXPECT_EQ(drawn[1], Xrgb(200, 0, 0));
 
@@ -250,7 +250,7 @@ TEST_F(BmpReaderTest, LongerHeadersAreReadWholeWithTheTableAfterThem) {
     EXPECT_EQ(BitsOffset(masked), 52u);
     EXPECT_EQ(BlockDword(masked.GetDib(), 40), 0x0000FF00u);
     EXPECT_EQ(BlockDword(masked.GetDib(), 48), 0xFF000000u);
-    EXPECT_EQ(RenderOneToOne(masked, RGB(9, 9, 9))[0], Xrgb(50, 60, 70));
+    EXPECT_EQ(DrawnAsThePane(masked, RGB(9, 9, 9))[0], Xrgb(50, 60, 70));
 
     // A 16-byte OS/2 2.x header: the fields it does not reach are zero (256 colours).
     ByteWriter os2;
@@ -260,7 +260,7 @@ TEST_F(BmpReaderTest, LongerHeadersAreReadWholeWithTheTableAfterThem) {
     CBmpImpl shortHeader(dir.Write("os2v2.dib", os2.Data()));
     ASSERT_TRUE(shortHeader.Read(""));
     EXPECT_EQ(shortHeader.GetDib()->biClrUsed, 256u);
-    EXPECT_EQ(RenderOneToOne(shortHeader, RGB(9, 9, 9))[0], Xrgb(0, 0, 77));
+    EXPECT_EQ(DrawnAsThePane(shortHeader, RGB(9, 9, 9))[0], Xrgb(0, 0, 77));
 }
 
 TEST_F(BmpReaderTest, TopDownRowsAreTurnedOverWithPositiveHeight) {
@@ -277,7 +277,7 @@ TEST_F(BmpReaderTest, TopDownRowsAreTurnedOverWithPositiveHeight) {
     EXPECT_EQ(image.GetDib()->biHeight, 3);
     EXPECT_EQ(image.GetBits()[0], 0);
     EXPECT_EQ(image.GetBits()[8], 1);  // memory row 2 is the top row
-    const auto drawn = RenderOneToOne(image, RGB(9, 9, 9));
+    const auto drawn = DrawnAsThePane(image, RGB(9, 9, 9));
     EXPECT_EQ(drawn[0], Xrgb(255, 255, 255));
     EXPECT_EQ(drawn[2], Xrgb(0, 0, 0));
 }
@@ -294,7 +294,7 @@ TEST_F(BmpReaderTest, RunLengthPixelsAreKeptEncodedAndBoundedByTheFile) {
     EXPECT_EQ(image.GetDib()->biCompression, BI_RLE8);
     EXPECT_EQ(image.GetDib()->biSizeImage, runs.size());
     EXPECT_EQ(std::vector<std::uint8_t>(image.GetBits(), image.GetBits() + runs.size()), runs);
-    const auto drawn = RenderOneToOne(image, RGB(9, 9, 9));
+    const auto drawn = DrawnAsThePane(image, RGB(9, 9, 9));
     EXPECT_EQ(drawn[0], Xrgb(0, 255, 0));  // top row: colour 2
     EXPECT_EQ(drawn[3], Xrgb(255, 0, 0));  // bottom row: colour 1
 
@@ -356,7 +356,7 @@ TEST_F(BmpReaderTest, ColourProfilesNamedByTheHeaderAreIgnored) {
         ASSERT_TRUE(image.Read(""));
         EXPECT_EQ(image.GetWidth(), 2);
         EXPECT_EQ(image.GetHeight(), 1);
-        const auto drawn = RenderOneToOne(image, RGB(0, 0, 0));
+        const auto drawn = DrawnAsThePane(image, RGB(0, 0, 0));
         EXPECT_EQ(drawn, (std::vector<std::uint32_t>{0xFF302010u, 0xFF605040u}));
     }
 }

@@ -140,7 +140,7 @@ std::string Difference(const std::vector<std::uint32_t>& drawn, int width, int h
 // Draws the picture and compares it with each accepted reference, with the reference's red and
 // green swapped when asked; empty when one matches.
 std::string MismatchWithAll(CBmpImpl& image, const std::vector<std::string>& references, bool redGreenSwapped = false) {
-    const auto drawn = RenderOneToOne(image, kBackground);
+    const auto drawn = DrawnAsThePane(image, kBackground);
     std::string report;
     for (const std::string& name : references) {
         auto ref = ReadReferencePng(kSuite + "html/" + name);
@@ -287,7 +287,7 @@ TEST_P(BmpSuiteBad, IsRefusedOrDrawnWithinItsBuffers) {
     }
     if (!read) return;
     // Drawn under the sanitizers: any read outside the block stops the test.
-    const auto drawn = RenderOneToOne(image, kBackground);
+    const auto drawn = DrawnAsThePane(image, kBackground);
     EXPECT_EQ(drawn.size(), static_cast<std::size_t>(image.GetWidth()) * image.GetHeight());
 }
 
@@ -335,7 +335,7 @@ TEST(BmpSuiteTruncated, CutFilesAreRefusedOrReadWithinTheirBuffers) {
             if (cut < 26) {
                 EXPECT_FALSE(read);
             }
-            if (read) RenderOneToOne(image, kBackground);
+            if (read) DrawnAsThePane(image, kBackground);
         }
     }
     EXPECT_EQ(OpenDescriptorCount(), descriptorsBefore);

@@ -1,6 +1,7 @@
 // The image facade and the extension rule that chooses its type code.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -19,6 +20,7 @@
 #include "formats/webp.h"
 #include "picture/image.h"
 #include "platform/kernel/memory.h"
+#include "support/pane_drawing.h"
 #include "support/temp_folder.h"
 
 namespace fs = std::filesystem;
@@ -137,16 +139,9 @@ TEST_F(Facade, AGoodJpegFileGivesItsSizeAndForwardsDrawing) {
     EXPECT_EQ(image.GetPalette(), image.GetImpl()->GetPalette());
 
     // Drawing through the facade and through the reader's picture gives the same surface.
-    CMemoryDC viaFacade(227, 149);
-    CMemoryDC direct(227, 149);
-    for (CMemoryDC* dc : {&viaFacade, &direct}) {
-        dc->SelectPalette(image.GetPalette(), TRUE);
-        dc->RealizePalette();
-    }
-    EXPECT_TRUE(image.Draw(&viaFacade, 0, 0, -1, -1, 0, 0));
-    EXPECT_TRUE(const_cast<CImageImpl*>(image.GetImpl())->Draw(&direct, 0, 0, -1, -1, 0, 0));
-    EXPECT_EQ(viaFacade.Pixels(), direct.Pixels());
-    EXPECT_NE(viaFacade.Pixel(100, 70), 0xFFFFFFFFu);
+    const std::vector<std::uint32_t> viaFacade = DrawnAsThePane(image);
+    EXPECT_EQ(viaFacade, DrawnAsThePane(*const_cast<CImageImpl*>(image.GetImpl())));
+    EXPECT_NE(viaFacade[70 * 227 + 100], 0xFFFFFFFFu);
 }
 
 TEST_F(Facade, LoadKeepsTheReaderForTheSameTypeAndReplacesItForAnother) {

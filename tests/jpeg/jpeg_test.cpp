@@ -22,6 +22,7 @@
 #include "platform/gdi/cdc.h"
 #include "support/allocation_watch.h"
 #include "support/jpeg_writer.h"
+#include "support/pane_drawing.h"
 #include "support/library_quantised.h"
 #include "support/temp_folder.h"
 
@@ -44,16 +45,8 @@ std::uint32_t Rgb(int r, int g, int b) {
            static_cast<std::uint32_t>(b);
 }
 
-// The picture as the image pane shows it: palette selected, drawn at (0, 0) on white.
-Picture Render(CImageImpl& image) {
-    CMemoryDC dc(image.GetWidth(), image.GetHeight());
-    if (image.GetPalette()) {
-        dc.SelectPalette(image.GetPalette(), TRUE);
-        dc.RealizePalette();
-    }
-    EXPECT_TRUE(image.Draw(&dc, 0, 0, -1, -1, 0, 0));
-    return {image.GetWidth(), image.GetHeight(), dc.Pixels()};
-}
+// The picture as the image pane shows it, drawn at (0, 0) on white.
+Picture Render(CImageImpl& image) { return {image.GetWidth(), image.GetHeight(), DrawnAsThePane(image)}; }
 
 // A binary PGM or PPM with maxval 255.
 Picture ReadNetpbm(const fs::path& path) {

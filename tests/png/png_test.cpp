@@ -15,6 +15,7 @@
 #include "formats/png.h"
 #include "platform/gdi/cdc.h"
 #include "support/allocation_watch.h"
+#include "support/pane_drawing.h"
 #include "support/png_writer.h"
 #include "support/temp_folder.h"
 #include "support/test_files.h"
@@ -29,18 +30,6 @@ const fs::path kContrib = fs::path(QUILL_CORPORA) / "libpng-contrib";
 std::vector<unsigned char> ReadBytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// The picture as the image pane shows it: its palette selected into a white memory surface,
-// then drawn at (0, 0).
-std::vector<std::uint32_t> Render(CImageImpl& image) {
-    CMemoryDC dc(image.GetWidth(), image.GetHeight());
-    if (image.GetPalette()) {
-        dc.SelectPalette(image.GetPalette(), TRUE);
-        dc.RealizePalette();
-    }
-    EXPECT_TRUE(image.Draw(&dc, 0, 0, -1, -1, 0, 0));
-    return dc.Pixels();
 }
 
 std::uint32_t Rgb(int r, int g, int b) {
@@ -104,7 +93,7 @@ TEST(PngSuite, EveryGoodFileDrawsItsReferencePixels) {
         if (grey) {
             EXPECT_EQ(image.GetBitsPerPixel(), 8);
         }
-        const auto pixels = Render(image);
+        const auto pixels = DrawnAsThePane(image);
         const auto json = ReadJsonNumbers((kPngSuite / "json" / (file.stem().string() + ".json")).string());
         ASSERT_EQ(json.size(), pixels.size() * 4);
         const int background[3] = {grey ? kPngBackgroundGrey : kPngBackgroundRed,
@@ -173,7 +162,7 @@ TEST(PngContrib, EveryTestFileReadsOrFailsQuietly) {
     // Palettes of odd lengths: whatever libpng decides, never a crash or an overrun.
     for (const auto& entry : fs::directory_iterator(kContrib / "testpngs" / "badpal")) {
         CPngImpl image(entry.path().string());
-        if (image.Read("")) Render(image);
+        if (image.Read("")) DrawnAsThePane(image);
     }
 }
 
@@ -244,7 +233,7 @@ TEST_F(PngReader, TwoBitFilesBecomeEightBitPictures) {
     ASSERT_TRUE(palette.Read(""));
     EXPECT_EQ(palette.GetBitsPerPixel(), 8);
     EXPECT_EQ(TopRow(palette, 0, 4), (std::vector<BYTE>{0, 1, 2, 3}));
-    EXPECT_EQ(Render(palette), (std::vector<std::uint32_t>{Rgb(255, 0, 0), Rgb(0, 255, 0), Rgb(0, 0, 255), Rgb(9, 9, 9)}));
+    EXPECT_EQ(DrawnAsThePane(palette), (std::vector<std::uint32_t>{Rgb(255, 0, 0), Rgb(0, 255, 0), Rgb(0, 0, 255), Rgb(9, 9, 9)}));
 
     layout.colorType = PNG_COLOR_TYPE_GRAY;
     layout.palette.clear();
@@ -316,7 +305,7 @@ TEST_F(PngReader, AlphaIsCompositedOverTheBackground) {
     ASSERT_TRUE(image.Read(""));
     EXPECT_EQ(image.GetBitsPerPixel(), 24);
     EXPECT_EQ(image.GetColorType(), 6);
-    const auto pixels = Render(image);
+    const auto pixels = DrawnAsThePane(image);
     EXPECT_EQ(pixels[0], Rgb(9, 8, 7));
     EXPECT_EQ(pixels[1], Rgb(31, 127, 255));
     // Half of (200, 100, 0) over (31, 127, 255).
@@ -336,7 +325,7 @@ TEST_F(PngReader, ColourFilesWithASuggestedPaletteKeepIt) {
         ASSERT_TRUE(image.Read(""));
         EXPECT_EQ(image.GetColorType(), colorType | 3);
         EXPECT_EQ(Entries(image).size(), 2u);
-        EXPECT_EQ(Render(image)[0], Rgb(5, 6, 7));
+        EXPECT_EQ(DrawnAsThePane(image)[0], Rgb(5, 6, 7));
     }
 }
 
@@ -350,7 +339,7 @@ TEST_F(PngReader, TransparentPaletteEntriesShowTheBackground) {
     CPngImpl image(Write("trns.png", layout));
     ASSERT_TRUE(image.Read(""));
     EXPECT_EQ(TopRow(image, 0, 3), (std::vector<BYTE>{0, 1, 2}));
-    const auto pixels = Render(image);
+    const auto pixels = DrawnAsThePane(image);
     EXPECT_EQ(pixels[0], Rgb(200, 10, 20));
     EXPECT_EQ(pixels[1], Rgb(31, 127, 255));
     EXPECT_NEAR(Channel(pixels[2], 16), (200 * 128 + 31 * 127) / 255, 1);

@@ -14,6 +14,7 @@
 #include "platform/kernel/memory.h"
 #include "support/gif_test_support.h"
 #include "support/jpeg_writer.h"
+#include "support/pane_drawing.h"
 #include "support/png_writer.h"
 
 using gif_test::Bytes;
@@ -158,11 +159,9 @@ Outcome Read(const std::string& path) {
 // with a transparent colour through the mask passes).
 void Paint(CImage& picture) {
     CMemoryDC dc(64, 48);
-    dc.SelectPalette(picture.GetPalette(), FALSE);
-    dc.RealizePalette();
+    const PanePalette palette(dc, picture);
     picture.Draw(&dc, 0, 0, -1, -1, 0, 0);
     picture.StretchDraw(&dc, 0, 0, dc.Width(), dc.Height(), 0, 0, -1, -1);
-    dc.SelectPalette(nullptr, FALSE);
 }
 
 }  // namespace

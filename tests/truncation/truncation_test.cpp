@@ -23,6 +23,7 @@
 #include "picture/image_type.h"
 #include "platform/gdi/cdc.h"
 #include "support/library_quantised.h"
+#include "support/pane_drawing.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -69,12 +70,10 @@ std::unique_ptr<CImageImpl> MakeReader(int type, const std::string& path) {
 
 void DrawEveryWay(CImageImpl& image) {
     CMemoryDC dc(40, 24);
-    dc.SelectPalette(image.GetPalette(), TRUE);
-    dc.RealizePalette();
+    const PanePalette palette(dc, image);
     EXPECT_TRUE(image.Draw(&dc, 0, 0, -1, -1, 0, 0));
     EXPECT_TRUE(image.Draw(&dc, -3, 2, -1, -1, 1, 0));
     EXPECT_TRUE(image.StretchDraw(&dc, 0, 0, dc.Width(), dc.Height(), 0, 0, -1, -1));
-    dc.SelectPalette(nullptr, TRUE);
 }
 
 struct CutCase {
