@@ -103,15 +103,16 @@ bool DecodeFrame(CImageImpl& image, const std::uint8_t* data, std::size_t size, 
 }
 
 // Every pixel of the picture in the background colour: an animation's canvas outside its first
-// frame is transparent.
+// frame is transparent. One row is made, the others copied from it (a canvas can be far larger
+// than its frames); a cancelled read stops between rows.
 void FillWithBackground(CImageImpl& image) {
     const BYTE background[3] = {kPngBackgroundBlue, kPngBackgroundGreen, kPngBackgroundRed};
+    const std::size_t rowBytes = static_cast<std::size_t>(image.GetWidth()) * 3;
     CImageRowIterator rows(&image);
     rows.Begin();
-    do {
-        BYTE* pixel = rows.GetRowPointer();
-        for (int x = 0; x < image.GetWidth(); ++x, pixel += 3) std::copy(background, background + 3, pixel);
-    } while (rows.Next());
+    const BYTE* first = rows.GetRowPointer();
+    for (std::size_t at = 0; at < rowBytes; at += 3) std::copy(background, background + 3, rows.GetRowPointer() + at);
+    while (rows.Next()) std::copy(first, first + rowBytes, rows.GetRowPointer());
 }
 
 DecodeResult DecodeStill(CImageImpl& image, const FileBytes& bytes, const WebPBitstreamFeatures& features) {
