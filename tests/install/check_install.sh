@@ -45,7 +45,7 @@ check "the entry's one-line comment" grep -qE '^Comment=.+' "$entry"
 check "the entry's categories" grep -qx 'Categories=Graphics;Viewer;' "$entry"
 # The picture types of every reader; started with the files or URLs a file manager opens.
 mime_types=$(sed -n 's/^MimeType=//p' "$entry")
-for type in image/bmp image/gif image/jpeg image/png; do
+for type in image/bmp image/gif image/jpeg image/png image/webp image/tiff image/heic image/heif image/avif; do
   check "the entry offers $type" grep -q "\(^\|;\)$type;" <<<"$mime_types"
 done
 check "the entry takes the files opened" grep -qE '^Exec=[^ ]+ %[fFuU]$' "$entry"
