@@ -291,7 +291,10 @@ BOOL CBmpImpl::Read(const std::string& path) {
     width = height = bitsPerPixel = colorType = 0;
 
     dib = ReadDibFile(filePath.c_str(), GetCancelFlag());
-    if (!dib) return FALSE;
+    if (!dib) {
+        readResult = IsReadCancelled() ? ReadResult::Cancelled : ReadResult::Failed;
+        return FALSE;
+    }
 
     width = dib->biWidth;
     height = dib->biHeight;
@@ -306,5 +309,6 @@ BOOL CBmpImpl::Read(const std::string& path) {
         SetDibColorTable(dib);
         colorType = 3;
     }
+    readResult = ReadResult::Read;
     return TRUE;
 }

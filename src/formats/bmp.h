@@ -41,7 +41,8 @@ public:
 
     // A non-empty path replaces the stored one first. Installs the block read from the file,
     // the palette made from its colour table (the table then in index form). FALSE leaves the
-    // image empty.
+    // image empty. The read result is Read, Failed or Cancelled: a short file is read as far
+    // as it goes, its missing pixels zero, and counts as read.
     BOOL Read(const std::string& path) override;
 };
 

@@ -127,6 +127,8 @@ void CGifImpl::BuildPalette(const BYTE* colorTable, int colorCount) {
 
 BOOL CGifImpl::Read(const std::string& path) {
     if (!path.empty()) filePath = path;
+    // Until an image has been decoded there is no picture, whatever Read returns.
+    readResult = ReadResult::Failed;
     std::FILE* file = OpenPictureStream(filePath.c_str());
     if (!file) return FALSE;
 
@@ -174,6 +176,7 @@ BOOL CGifImpl::Read(const std::string& path) {
         }
         Create(imageWidth, imageHeight, 8, -1);
         if (!GetDib()) {
+            if (imageWidth > 0 && imageHeight > 0) readResult = ReadResult::TooLarge;
             result = FALSE;
             break;
         }
@@ -185,7 +188,13 @@ BOOL CGifImpl::Read(const std::string& path) {
         auto decoder = std::make_unique<CLzwDecoder>(*source, lines);
         int badCodeCount = 0;
         decoder->Decode(imageWidth, badCodeCount);
-        if (IsReadCancelled()) result = FALSE;
+        if (IsReadCancelled()) {
+            readResult = ReadResult::Cancelled;
+            result = FALSE;
+        } else {
+            // Data that ends early keeps the rows stored so far.
+            readResult = lines.StoredEveryLine() ? ReadResult::Read : ReadResult::Partial;
+        }
         break;  // the program shows the first picture only
     }
     std::fclose(file);

@@ -17,6 +17,8 @@ public:
     // A non-empty path replaces the file path first. FALSE when the file cannot be opened, is
     // shorter than its 13-byte header, does not start with "GIF8", or when the picture's block
     // cannot be made; damaged data after that still gives TRUE with the rows decoded so far.
+    // The read result tells them apart: Read, Partial when the data ended before the last row,
+    // Failed also for a file that reads TRUE without an image, TooLarge, Cancelled.
     BOOL Read(const std::string& path) override;
 
 private:
@@ -61,6 +63,8 @@ public:
     // moves on to the next line. -1 when a non-interlaced picture has no row for the line;
     // lines after the last interlace pass are dropped with 0.
     int GifPutLine(const BYTE* pixels, int count) override;
+    // Whether every row of the picture has had its line (all four passes when interlaced).
+    BOOL StoredEveryLine() const { return currentRow == nullptr ? TRUE : FALSE; }
 
 private:
     void Locate();

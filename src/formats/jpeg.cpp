@@ -94,8 +94,6 @@ void JpegProgressMonitor(j_common_ptr info) {
     if (progress->image->IsReadCancelled()) std::longjmp(progress->errors->jumpBuffer, kCancelled);
 }
 
-enum class DecodeResult { Failed, TooLarge, Decoded };
-
 enum class JpegOutput {
     Unsupported,
     Grey,       // one component: the levels themselves
@@ -145,7 +143,7 @@ bool MemoryRefused(int code) { return code == JERR_OUT_OF_MEMORY || code == JERR
 // The whole libjpeg exchange for one open stream. The jump point lives here, in a frame whose
 // locals are all plain data; every exit destroys the decompression object. Colour pictures are
 // decoded into the quantiser's rows, which it turns into the picture afterwards.
-DecodeResult DecodeJpegStream(CImageImpl& image, std::FILE* file, quantiser::ColourQuantiser& quantiser) {
+ReadResult DecodeJpegStream(CImageImpl& image, std::FILE* file, quantiser::ColourQuantiser& quantiser) {
     jpeg_decompress_struct info;
     JpegErrorManager errors;
     std::memset(&info, 0, sizeof info);
@@ -156,7 +154,8 @@ DecodeResult DecodeJpegStream(CImageImpl& image, std::FILE* file, quantiser::Col
     if (const int jumped = setjmp(errors.jumpBuffer)) {
         const bool refused = jumped == kLibraryError && MemoryRefused(errors.pub.msg_code);
         jpeg_destroy_decompress(&info);
-        return refused ? DecodeResult::TooLarge : DecodeResult::Failed;
+        if (jumped == kCancelled) return ReadResult::Cancelled;
+        return refused ? ReadResult::TooLarge : ReadResult::Failed;
     }
     jpeg_create_decompress(&info);
     JpegProgress progress;
@@ -174,7 +173,7 @@ DecodeResult DecodeJpegStream(CImageImpl& image, std::FILE* file, quantiser::Col
     const JpegOutput output = ChooseOutput(info);
     if (output == JpegOutput::Unsupported) {
         jpeg_destroy_decompress(&info);
-        return DecodeResult::Failed;
+        return ReadResult::Failed;
     }
     errors.watchEndOfData = true;
     // The block is made before any decoding: a picture too large for memory costs nothing more.
@@ -182,7 +181,7 @@ DecodeResult DecodeJpegStream(CImageImpl& image, std::FILE* file, quantiser::Col
                  output == JpegOutput::Cmyk ? 24 : 8, -1);
     if (!image.GetDib()) {
         jpeg_destroy_decompress(&info);
-        return DecodeResult::TooLarge;
+        return ReadResult::TooLarge;
     }
 
     jpeg_start_decompress(&info);
@@ -191,7 +190,7 @@ DecodeResult DecodeJpegStream(CImageImpl& image, std::FILE* file, quantiser::Col
         const int height = static_cast<int>(info.output_height);
         if (!quantiser.Begin(static_cast<int>(info.output_width), height)) {
             jpeg_destroy_decompress(&info);
-            return DecodeResult::TooLarge;
+            return ReadResult::TooLarge;
         }
         // Rows as many at a time as the library gives.
         JSAMPROW targets[16];
@@ -204,11 +203,11 @@ DecodeResult DecodeJpegStream(CImageImpl& image, std::FILE* file, quantiser::Col
         }
         if (image.IsReadCancelled()) {
             jpeg_destroy_decompress(&info);
-            return DecodeResult::Failed;
+            return ReadResult::Cancelled;
         }
         jpeg_finish_decompress(&info);
         jpeg_destroy_decompress(&info);
-        return DecodeResult::Decoded;
+        return ReadResult::Read;
     }
 
     JSAMPARRAY cmykRow = nullptr;
@@ -227,11 +226,11 @@ DecodeResult DecodeJpegStream(CImageImpl& image, std::FILE* file, quantiser::Col
     }
     if (rows.IsCancelled()) {
         jpeg_destroy_decompress(&info);
-        return DecodeResult::Failed;
+        return ReadResult::Cancelled;
     }
     jpeg_finish_decompress(&info);
     jpeg_destroy_decompress(&info);
-    return DecodeResult::Decoded;
+    return ReadResult::Read;
 }
 
 }  // namespace
@@ -239,14 +238,17 @@ DecodeResult DecodeJpegStream(CImageImpl& image, std::FILE* file, quantiser::Col
 BOOL CJpegImpl::Read(const std::string& path) {
     if (!path.empty()) filePath = path;
     std::FILE* file = OpenPictureStream(filePath.c_str());
-    if (!file) return FALSE;
+    if (!file) {
+        readResult = ReadResult::Failed;
+        return FALSE;
+    }
     quantiser::ColourQuantiser quantiser;
-    DecodeResult result = DecodeJpegStream(*this, file, quantiser);
+    readResult = DecodeJpegStream(*this, file, quantiser);
     std::fclose(file);
-    if (result == DecodeResult::Decoded && quantiser.HasRows() && !quantiser.Finish(*this, kQuantisedColors))
-        result = DecodeResult::Failed;
-    if (result == DecodeResult::Decoded) return TRUE;
+    if (readResult == ReadResult::Read && quantiser.HasRows() && !quantiser.Finish(*this, kQuantisedColors))
+        readResult = ReadResult::Cancelled;  // the only way Finish fails
+    if (readResult == ReadResult::Read) return TRUE;
     // Rows decoded before an error are not a picture: nothing of a failed read is shown.
-    DiscardFailedRead(result == DecodeResult::TooLarge);
+    DiscardFailedRead(readResult == ReadResult::TooLarge);
     return FALSE;
 }

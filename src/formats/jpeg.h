@@ -14,5 +14,6 @@ public:
 
     // TRUE when the whole picture was decoded; FALSE when the file cannot be opened, is of
     // a kind the reader does not show, is too large for memory, or libjpeg raised an error.
+    // The read result is Read, Failed, TooLarge or Cancelled: a failed read keeps no rows.
     BOOL Read(const std::string& path) override;
 };

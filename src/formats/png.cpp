@@ -42,21 +42,26 @@ int ImageDepthFor(int colorType, int bitDepth) {
     }
 }
 
-enum class DecodeResult { Failed, TooLarge, Decoded };
+// How far a read got. It lives outside the decoding frame, so that what was counted before a
+// jump from libpng is still there after it.
+struct PngProgress {
+    int rowsStored = 0;  // calls of png_read_row that returned, over all passes
+};
 
 // The whole libpng exchange for one open stream. The jump point lives here, in a frame whose
-// locals are all plain data; every exit destroys both libpng structures.
-DecodeResult DecodePngStream(CImageImpl& image, std::FILE* file) {
+// locals are all plain data; every exit destroys both libpng structures. An error after a row
+// was stored leaves the picture with the rows stored so far (Partial).
+ReadResult DecodePngStream(CImageImpl& image, std::FILE* file, PngProgress& progress) {
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    if (!png) return DecodeResult::Failed;
+    if (!png) return ReadResult::Failed;
     png_infop info = png_create_info_struct(png);
     if (!info) {
         png_destroy_read_struct(&png, nullptr, nullptr);
-        return DecodeResult::Failed;
+        return ReadResult::Failed;
     }
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_read_struct(&png, &info, nullptr);
-        return DecodeResult::Failed;
+        return progress.rowsStored > 0 ? ReadResult::Partial : ReadResult::Failed;
     }
     png_set_user_limits(png, kMaxPngWidth, kMaxPngHeight);
     png_set_chunk_malloc_max(png, kMaxChunkBytes);
@@ -97,13 +102,13 @@ DecodeResult DecodePngStream(CImageImpl& image, std::FILE* file) {
     image.Create(static_cast<int>(width), static_cast<int>(height), depth, colorType);
     if (!image.GetDib()) {
         png_destroy_read_struct(&png, &info, nullptr);
-        return DecodeResult::TooLarge;
+        return ReadResult::TooLarge;
     }
     png_read_update_info(png, info);
     if (png_get_bit_depth(png, info) * png_get_channels(png, info) != depth ||
         png_get_rowbytes(png, info) > static_cast<png_size_t>(image.GetRowBytes())) {
         png_destroy_read_struct(&png, &info, nullptr);
-        return DecodeResult::Failed;
+        return ReadResult::Failed;
     }
 
     // The palette as libpng holds it now: transparent entries already composited.
@@ -121,15 +126,16 @@ DecodeResult DecodePngStream(CImageImpl& image, std::FILE* file) {
         rows.Begin();
         do {
             png_read_row(png, rows.GetRowPointer(), nullptr);
+            ++progress.rowsStored;
         } while (rows.Next());
         if (rows.IsCancelled()) {
             png_destroy_read_struct(&png, &info, nullptr);
-            return DecodeResult::Failed;
+            return ReadResult::Cancelled;
         }
     }
     png_read_end(png, info);
     png_destroy_read_struct(&png, &info, nullptr);
-    return DecodeResult::Decoded;
+    return ReadResult::Read;
 }
 
 }  // namespace
@@ -137,11 +143,17 @@ DecodeResult DecodePngStream(CImageImpl& image, std::FILE* file) {
 BOOL CPngImpl::Read(const std::string& path) {
     if (!path.empty()) filePath = path;
     std::FILE* file = OpenPictureStream(filePath.c_str());
-    if (!file) return FALSE;
-    const DecodeResult result = DecodePngStream(*this, file);
+    if (!file) {
+        readResult = ReadResult::Failed;
+        return FALSE;
+    }
+    PngProgress progress;
+    readResult = DecodePngStream(*this, file, progress);
     std::fclose(file);
-    if (result == DecodeResult::Decoded) return TRUE;
-    // Rows decoded before an error are not a picture: nothing of a failed read is shown.
-    DiscardFailedRead(result == DecodeResult::TooLarge);
+    if (readResult == ReadResult::Read) return TRUE;
+    // A picture cut or damaged after its first rows keeps them, as the other readers keep
+    // theirs; Read still reports the failure.
+    if (readResult == ReadResult::Partial) return FALSE;
+    DiscardFailedRead(readResult == ReadResult::TooLarge);
     return FALSE;
 }

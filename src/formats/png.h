@@ -14,7 +14,10 @@ public:
 
     // TRUE when all rows were read; FALSE when the file cannot be opened, libpng's
     // structures cannot be made, the picture is too large for memory, or libpng reported
-    // an error.
+    // an error. An error after rows were stored (a file cut or damaged inside its pixel data)
+    // keeps the picture with those rows, the rest zero: the read result is then Partial, and
+    // the picture is shown as far as it was read. Before any row was stored nothing is kept
+    // (Failed, or TooLarge with the size), and nothing of a cancelled read (Cancelled).
     BOOL Read(const std::string& path) override;
 };
 

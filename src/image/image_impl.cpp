@@ -73,7 +73,10 @@ BOOL CImageImpl::SetPixelIndex(int x, int y, BYTE value) {
     return TRUE;
 }
 
-BOOL CImageImpl::Read(const std::string&) { return FALSE; }
+BOOL CImageImpl::Read(const std::string&) {
+    readResult = ReadResult::Failed;
+    return FALSE;
+}
 
 BOOL CImageImpl::SetPalette(int count, const BYTE* red, const BYTE* green, const BYTE* blue) {
     if (count > 256) count = 256;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "image/cancel_flag.h"
+#include "image/read_result.h"
 #include "platform/gdi/cdc.h"
 #include "platform/types.h"
 
@@ -49,6 +50,8 @@ public:
     BITMAPINFOHEADER* GetDib() const { return dib; }
     CImagePalette* GetPalette() const { return imagePalette; }
     int GetTransparentIndex() const { return transparentIndex; }
+    // How the last Read ended (Failed before any).
+    ReadResult GetReadResult() const { return readResult; }
 
     // A read stops between rows once `flag` is set (null: it never stops early). The flag is
     // borrowed for the duration of one read.
@@ -72,6 +75,8 @@ protected:
     BITMAPINFOHEADER* dib = nullptr;
     int transparentIndex = -1;
     CImagePalette* imagePalette = nullptr;
+    // Set by every Read on its way out.
+    ReadResult readResult = ReadResult::Failed;
 
 private:
     const CCancelFlag* cancelFlag = nullptr;

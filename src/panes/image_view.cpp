@@ -42,7 +42,7 @@ void CImageView::LoadImageFile(const char* path) {
         // Nothing to read: older reads are dropped and the pane empties now.
         m_loader->CancelAll();
         EndLoadWait();
-        ShowPicture(nullptr);
+        ShowPicture(nullptr, ReadResult::NoReader);
         return;
     }
     if (m_loader->Show(file, type)) {
@@ -63,9 +63,10 @@ BOOL CImageView::HasReadAhead(const std::string& path) const { return m_loader->
 
 void CImageView::TakeLoadedPicture() {
     CImage* picture = nullptr;
-    if (!m_loader->TakeResult(picture)) return;  // superseded meanwhile, or taken already
+    ReadResult result = ReadResult::Failed;
+    if (!m_loader->TakeResult(picture, &result)) return;  // superseded meanwhile, or taken already
     EndLoadWait();
-    ShowPicture(picture);
+    ShowPicture(picture, result);
 }
 
 void CImageView::EndLoadWait() {
@@ -74,11 +75,11 @@ void CImageView::EndLoadWait() {
     EndWaitCursor();
 }
 
-void CImageView::ShowPicture(CImage* picture) {
+void CImageView::ShowPicture(CImage* picture, ReadResult result) {
     delete m_pImage;
     m_pImage = nullptr;
-    // A picture with a size but no pixel block (too large for memory) is a failed read.
-    if (picture && picture->GetWidth() > 0 && picture->GetHeight() > 0 && picture->HasPixels())
+    m_eReadResult = result;
+    if (picture && ShowsPicture(result))
         m_pImage = picture;
     else
         delete picture;
@@ -95,10 +96,11 @@ BOOL CImageView::OpenImageFile(const char* path) {
 
     const std::string file = path ? path : "";
     const int type = ImageTypeFromPath(file);
+    m_eReadResult = ReadResult::NoReader;
     if (type != IMAGE_NONE) {
         auto* image = new CImage(file, type);
-        // A picture with a size but no pixel block (too large for memory) is a failed read.
-        if (image->GetWidth() > 0 && image->GetHeight() > 0 && image->HasPixels()) {
+        m_eReadResult = image->GetReadResult();
+        if (image->HasPixels()) {
             m_pImage = image;
             InvalidateRect(nullptr, TRUE);
             if (m_pHost) m_pHost->PictureChanged();

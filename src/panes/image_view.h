@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "image/read_result.h"
 #include "platform/framework/scroll_view.h"
 
 class CImage;
@@ -54,6 +55,10 @@ public:
 
     // The picture shown, or null when the pane is empty.
     CImage* GetImage() const { return m_pImage; }
+    // How the read of the path last shown ended: why the pane is empty (Failed, TooLarge, or
+    // NoReader for a path that names no picture type), or whether the picture is whole (Read)
+    // or shown as far as its file went (Partial). Unchanged while a read is pending.
+    ReadResult GetReadResult() const { return m_eReadResult; }
     // Where the last paint put the picture's top-left pixel, in client coordinates.
     POINT GetDrawOffset() const { return POINT{m_nOffsetX, m_nOffsetY}; }
 
@@ -66,13 +71,15 @@ protected:
 private:
     // Takes the finished read of the loader, if there is one (on the user-interface thread).
     void TakeLoadedPicture();
-    // Replaces the shown picture with `picture` (owned from now; null or unreadable: empty).
-    void ShowPicture(CImage* picture);
+    // Replaces the shown picture with `picture` (owned from now), or empties the pane when the
+    // read gave no picture to show; `result` is how the read ended.
+    void ShowPicture(CImage* picture, ReadResult result);
     void EndLoadWait();
 
     CPaneHost* m_pHost = nullptr;
     CImage* m_pImage = nullptr;
     std::unique_ptr<CImageLoader> m_loader;
+    ReadResult m_eReadResult = ReadResult::NoReader;
     bool m_bLoadWait = false;  // the wait cursor is on for a pending read
     RECT m_rcPicture = {0, 0, 0, 0};  // where the last paint put the picture; empty for none
     int m_nOffsetX = 0;

@@ -19,6 +19,7 @@ BOOL CImage::Load(const std::string& filePath, int imageType) {
     path = filePath;
     type = imageType;
     loaded = FALSE;
+    readResult = ReadResult::NoReader;
     if (!impl || type != previousType) {
         if (!CreateImpl(path, type)) return FALSE;
     }
@@ -29,10 +30,20 @@ BOOL CImage::Load(const std::string& filePath, int imageType) {
         // Whatever the reader kept of a cancelled read is dropped, and its memory with it.
         delete impl;
         impl = nullptr;
+        readResult = ReadResult::Cancelled;
         return FALSE;
     }
     loaded = read;
+    readResult = CheckedResult(impl->GetReadResult());
     return loaded;
+}
+
+ReadResult CImage::CheckedResult(ReadResult reported) const {
+    const bool sized = impl->GetWidth() > 0 && impl->GetHeight() > 0;
+    // A reader that claims a picture it does not hold has none to show.
+    if (ShowsPicture(reported) && (!sized || !impl->GetDib())) return ReadResult::Failed;
+    if (reported == ReadResult::TooLarge && !sized) return ReadResult::Failed;
+    return reported;
 }
 
 BOOL CImage::CreateImpl(const std::string& filePath, int imageType) {
@@ -85,6 +96,3 @@ BOOL CImage::StretchDraw(CDC* dc, int xDest, int yDest, int destWidth, int destH
 
 CPalette* CImage::GetPalette() { return impl ? impl->GetPalette() : nullptr; }
 
-BOOL CImage::HasPixels() const {
-    return loaded && impl && impl->GetWidth() > 0 && impl->GetHeight() > 0 && impl->GetDib() != nullptr;
-}

@@ -1,10 +1,11 @@
 // The image pane's one handle on a picture: makes the format object for a type code, lets it
 // read the file, and forwards size, hit tests, palette and drawing to it.
 //
-// A picture counts as shown only when HasPixels() is TRUE: the last read succeeded and left
-// pixels. A reader can set a size and then fail to get memory for the pixels (the picture is
-// too large); such a picture has a width and a height but nothing to draw, and whoever keeps
-// the facade treats it like any other failed read.
+// How the last read ended is kept as a ReadResult (image/read_result.h): whoever holds the
+// facade goes by it, not by the size. A picture is shown when the result is Read, or Partial
+// (the file broke off after its picture was made: the rows read so far are shown). A reader
+// can set a size and then fail to get memory for the pixels: TooLarge, with a width and a
+// height but nothing to draw.
 #pragma once
 
 #include <string>
@@ -14,9 +15,9 @@
 
 class CImage {
 public:
-    // Starts empty, then loads the file; the outcome shows in HasPixels() and the size. A read
-    // given a cancel flag stops between rows once it is set, and a cancelled read is a failed
-    // read: the format object goes with everything it had made.
+    // Starts empty, then loads the file; the outcome shows in GetReadResult(). A read given a
+    // cancel flag stops between rows once it is set, and a cancelled read is a failed read:
+    // the format object goes with everything it had made.
     CImage(const std::string& path, int type, const CCancelFlag* cancel = nullptr);
     CImage(const CImage&) = delete;
     CImage& operator=(const CImage&) = delete;
@@ -24,7 +25,9 @@ public:
     virtual ~CImage();
 
     // Makes a new format object when there is none or the type changed, then reads the file
-    // with it. FALSE for a type without a reader, a failed read or a cancelled one.
+    // with it. FALSE for a type without a reader, a failed read or a cancelled one; the reader's
+    // own BOOL otherwise (TRUE for a GIF without an image, FALSE for a cut PNG whose rows are
+    // shown): GetReadResult() says what came of it.
     BOOL Load(const std::string& path, int type);
 
     // The format object's answers. Without a format object (a type without a reader) the size
@@ -40,10 +43,12 @@ public:
                              int srcWidth, int srcHeight);
     virtual CPalette* GetPalette();
 
-    // TRUE when there is a picture to draw: the last Load succeeded, and the picture has a
-    // width and a height above 0 and a pixel block.
-    BOOL HasPixels() const;
-    // The result of the last Load.
+    // How the last Load ended. Read and Partial always come with a width and a height above
+    // 0 and a pixel block; TooLarge always with a size above 0.
+    ReadResult GetReadResult() const { return readResult; }
+    // TRUE when there is a picture to draw: the last Load gave Read or Partial.
+    BOOL HasPixels() const { return ShowsPicture(readResult); }
+    // The BOOL of the last Load.
     BOOL IsLoaded() const { return loaded; }
 
     // For diagnostics (the render tool's summary line); null without a format object.
@@ -52,9 +57,13 @@ public:
     const std::string& GetPath() const { return path; }
 
 private:
+    // The reader's result, held to what the picture really has.
+    ReadResult CheckedResult(ReadResult reported) const;
+
     int type = IMAGE_NONE;
     std::string path;
     CImageImpl* impl = nullptr;
     const CCancelFlag* cancelFlag = nullptr;  // borrowed; outlives every Load
     BOOL loaded = FALSE;
+    ReadResult readResult = ReadResult::NoReader;
 };

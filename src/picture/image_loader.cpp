@@ -80,11 +80,12 @@ void CImageLoader::CancelAll() {
     }
 }
 
-BOOL CImageLoader::TakeResult(CImage*& picture) {
+BOOL CImageLoader::TakeResult(CImage*& picture, ReadResult* result) {
     {
         std::lock_guard lock(m_mutex);
         if (!m_showResult) return FALSE;
         picture = m_showResult->picture.release();
+        if (result) *result = m_showResult->result;
         m_showResult.reset();
         m_showPending = false;
     }
@@ -143,6 +144,7 @@ void CImageLoader::WorkerLoop() {
         finished->request = request;
         finished->stamp = StampOf(request.path);
         finished->picture = std::make_unique<CImage>(request.path, request.type, cancel.get());
+        finished->result = finished->picture->GetReadResult();
         if (!finished->picture->HasPixels()) finished->picture.reset();
 
         lock.lock();

@@ -41,9 +41,10 @@ public:
     // Drops every request, every picture read ahead and every waiting result.
     void CancelAll();
     // The result of the latest Show, once its read has ended: TRUE with `picture` set to the
-    // picture (owned by the caller now), or to null when the read failed. FALSE while the read
-    // is still running, or when there is no request.
-    BOOL TakeResult(CImage*& picture);
+    // picture (owned by the caller now), or to null when the read failed, and `result` (when
+    // given) to how the read ended. FALSE while the read is still running, or when there is no
+    // request.
+    BOOL TakeResult(CImage*& picture, ReadResult* result = nullptr);
     // Whether a Show is still waiting for its result.
     BOOL IsPending() const;
     // Whether the picture of `path` has been read ahead and waits for its Show.
@@ -67,6 +68,7 @@ private:
         Request request;
         FileStamp stamp;
         std::unique_ptr<CImage> picture;  // null: the read failed
+        ReadResult result = ReadResult::Failed;
     };
     // The read the worker is doing now.
     struct Running {

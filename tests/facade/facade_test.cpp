@@ -102,8 +102,10 @@ TEST_F(Facade, EachTypeCodeMakesItsReader) {
             break;
         default:
             EXPECT_EQ(impl, nullptr);
+            EXPECT_EQ(image.GetReadResult(), ReadResult::NoReader);
             EXPECT_FALSE(image.Load(missing, type));
         }
+        EXPECT_EQ(image.GetReadResult(), impl ? ReadResult::Failed : ReadResult::NoReader);
         // A missing file leaves a reader without a picture: size 0, nothing to draw.
         EXPECT_EQ(image.GetWidth(), 0);
         EXPECT_EQ(image.GetHeight(), 0);
@@ -124,6 +126,7 @@ TEST_F(Facade, AFileTheReaderRejectsLeavesAnEmptyReader) {
     EXPECT_EQ(image.GetWidth(), 0);
     EXPECT_EQ(image.GetHeight(), 0);
     EXPECT_FALSE(image.HasPixels());
+    EXPECT_EQ(image.GetReadResult(), ReadResult::Failed);
 }
 
 TEST_F(Facade, AGoodJpegFileGivesItsSizeAndForwardsDrawing) {
@@ -131,6 +134,7 @@ TEST_F(Facade, AGoodJpegFileGivesItsSizeAndForwardsDrawing) {
     EXPECT_EQ(image.GetWidth(), 227);
     EXPECT_EQ(image.GetHeight(), 149);
     EXPECT_TRUE(image.HasPixels());
+    EXPECT_EQ(image.GetReadResult(), ReadResult::Read);
     EXPECT_EQ(image.GetPath(), kGoodJpeg);
     EXPECT_TRUE(image.Contains(226, 148));
     EXPECT_FALSE(image.Contains(227, 0));
@@ -173,8 +177,38 @@ TEST_F(Facade, APictureWithASizeButNoBlockCountsAsNotRead) {
     EXPECT_EQ(image.GetWidth(), 65000);
     EXPECT_EQ(image.GetHeight(), 65000);
     EXPECT_FALSE(image.HasPixels());
+    EXPECT_EQ(image.GetReadResult(), ReadResult::TooLarge);
     CMemoryDC dc(4, 4);
     EXPECT_FALSE(image.Draw(&dc, 0, 0, -1, -1, 0, 0));
+}
+
+// The GIF reader's BOOL says TRUE for every file past its signature; the read result tells a
+// file without an image from one whose data ends early and from a whole one.
+TEST_F(Facade, TheReadResultTellsWhatAGifReadGave) {
+    const fs::path source = kCorpora / "giflib" / "pic" / "porsche.gif";
+    std::ifstream in(source, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    ASSERT_GT(bytes.size(), 4096u);
+    // Header and global colour table, then the trailer.
+    ASSERT_NE(bytes[10] & 0x80, 0);
+    const std::size_t tableBytes = std::size_t{3} << ((bytes[10] & 7) + 1);
+    const std::string noImage = bytes.substr(0, 13 + tableBytes) + ";";
+    struct Case {
+        const char* name;
+        std::string content;
+        ReadResult result;
+    };
+    for (const Case& c : {Case{"whole.gif", bytes, ReadResult::Read},
+                          Case{"half.gif", bytes.substr(0, bytes.size() / 2), ReadResult::Partial},
+                          Case{"none.gif", noImage, ReadResult::Failed}}) {
+        SCOPED_TRACE(c.name);
+        const fs::path path = folder / c.name;
+        std::ofstream(path, std::ios::binary) << c.content;
+        CImage image(path.string(), IMAGE_GIF);
+        EXPECT_TRUE(image.IsLoaded());
+        EXPECT_EQ(image.GetReadResult(), c.result);
+        EXPECT_EQ(image.HasPixels(), c.result != ReadResult::Failed);
+    }
 }
 
 TEST_F(Facade, DestructionReleasesTheBlock) {

@@ -37,19 +37,20 @@ struct OpenCase {
     const char* name;     // file created below the test folder, holding a real picture
     const char* written;  // the format written into it
     bool opens;
+    ReadResult result;    // what the pane then tells of the read
 };
 
 // Only the extension decides: the same good picture bytes under names that do and do not
 // name a type.
 const OpenCase kOpenCases[] = {
-    {"old.pics/readme", "x.bmp", false},  // the last '.' is in the folder name
-    {"pics/readme", "x.bmp", false},      // no '.' at all
-    {"PICTURE.JPEG", "x.jpg", true},      // upper case, long form
-    {"photo.Png", "x.png", true},
-    {"name.", "x.bmp", false},            // empty extension
-    {"scan.tif", "x.png", false},         // a type without a reader
-    {"plain.bmp", "x.bmp", true},
-    {"wrong.gif", "x.png", false},        // a PNG under a GIF name: the GIF reader refuses it
+    {"old.pics/readme", "x.bmp", false, ReadResult::NoReader},  // the last '.' is in the folder name
+    {"pics/readme", "x.bmp", false, ReadResult::NoReader},      // no '.' at all
+    {"PICTURE.JPEG", "x.jpg", true, ReadResult::Read},          // upper case, long form
+    {"photo.Png", "x.png", true, ReadResult::Read},
+    {"name.", "x.bmp", false, ReadResult::NoReader},            // empty extension
+    {"scan.tif", "x.png", false, ReadResult::NoReader},         // a type without a reader
+    {"plain.bmp", "x.bmp", true, ReadResult::Read},
+    {"wrong.gif", "x.png", false, ReadResult::Failed},          // a PNG under a GIF name: the GIF reader refuses it
 };
 
 TEST_F(ImageViewTest, OnlyKnownExtensionsOpenAndEveryCallDropsThePicture) {
@@ -64,6 +65,7 @@ TEST_F(ImageViewTest, OnlyKnownExtensionsOpenAndEveryCallDropsThePicture) {
 
         Show(3, 3);  // something to drop
         EXPECT_EQ(view->OpenImageFile(path.c_str()), c.opens ? TRUE : FALSE);
+        EXPECT_EQ(view->GetReadResult(), c.result);
         if (c.opens) {
             ASSERT_NE(view->GetImage(), nullptr);
             EXPECT_EQ(view->GetImage()->GetWidth(), 7);

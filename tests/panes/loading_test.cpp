@@ -13,6 +13,9 @@
 #include <QScreen>
 #include <QThread>
 
+#include <fstream>
+#include <iterator>
+
 
 #include "picture/image.h"
 #include "panes/file_view.h"
@@ -104,6 +107,7 @@ TEST_F(LoadingTest, ThePreviousPictureStaysUntilTheNewOneIsReadyAndAFailedReadEm
     Broadcast(folder / "first.png");
     ASSERT_TRUE(WaitForPictures());
     ASSERT_EQ(ShownWidth(), 9);
+    EXPECT_EQ(view->GetReadResult(), ReadResult::Read);
 
     StartHugeRead();
     EXPECT_EQ(ShownWidth(), 9) << "shown until the next picture is ready";
@@ -112,8 +116,24 @@ TEST_F(LoadingTest, ThePreviousPictureStaysUntilTheNewOneIsReadyAndAFailedReadEm
     Broadcast(folder / "broken.jpg");
     ASSERT_TRUE(WaitForPictures());
     EXPECT_EQ(view->GetImage(), nullptr);
+    EXPECT_EQ(view->GetReadResult(), ReadResult::Failed);
     EXPECT_FALSE(WaitCursorShows());
     EXPECT_LT(MappedMiB(), before + 100) << "the huge read gave its memory back";
+}
+
+// A PNG whose closing chunk is cut off is shown with the rows it holds, and the pane tells
+// that the read was partial.
+TEST_F(LoadingTest, APngCutAfterItsPixelsIsShownAsPartial) {
+    WritePicture(folder / "whole.png", Gradient(9, 4));
+    std::ifstream in(folder / "whole.png", std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    ASSERT_GT(bytes.size(), 8u);
+    std::ofstream(folder / "cut.png", std::ios::binary) << bytes.substr(0, bytes.size() - 8);
+    Broadcast(folder / "cut.png");
+    ASSERT_TRUE(WaitForPictures());
+    ASSERT_NE(view->GetImage(), nullptr);
+    EXPECT_EQ(ShownWidth(), 9);
+    EXPECT_EQ(view->GetReadResult(), ReadResult::Partial);
 }
 
 // Each of these during a read leaves the pane empty, for good, and the memory given back.

@@ -118,15 +118,26 @@ TEST(PngSuite, EveryGoodFileDrawsItsReferencePixels) {
 TEST(PngSuite, CorruptFilesAreRefused) {
     const auto files = FilesIn(kPngSuite / "png", true);
     ASSERT_EQ(files.size(), 14u);
+    std::vector<std::string> partial;
     for (const auto& file : files) {
         SCOPED_TRACE(file.filename().string());
         CPngImpl image(file.string());
         EXPECT_FALSE(image.Read(""));
-        // Also those whose damage shows only after the picture was made: nothing is left.
+        if (image.GetReadResult() == ReadResult::Partial) {
+            // Damage found only after rows were stored: the picture keeps them, and is shown.
+            partial.push_back(file.filename().string());
+            EXPECT_NE(image.GetDib(), nullptr);
+            EXPECT_EQ(image.GetWidth(), 32);
+            continue;
+        }
+        // Damage found before any row: nothing is left.
+        EXPECT_EQ(image.GetReadResult(), ReadResult::Failed);
         EXPECT_EQ(image.GetDib(), nullptr);
         EXPECT_EQ(image.GetPalette(), nullptr);
         EXPECT_EQ(image.GetWidth(), 0);
     }
+    // Only the file whose pixel data fails its checksum (checked after the data was used).
+    EXPECT_EQ(partial, std::vector<std::string>{"xcsn0g01.png"});
 }
 
 TEST(PngCrashers, RefusedWithoutLargeAllocations) {

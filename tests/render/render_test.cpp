@@ -134,7 +134,7 @@ TEST_F(RenderTool, FilesThePaneWouldNotShowExitWithOneAndAReason) {
 TEST_F(RenderTool, APngIsDrawnAtItsOwnSize) {
     const ToolRun run = Execute("--info " + Quote(kCorpora / "pngsuite" / "png" / "basn2c08.png") + " " + Quote(Out()));
     ASSERT_EQ(run.status, 0);
-    EXPECT_EQ(run.out, "width 32 height 32 bpp 24 colortype 2 palette 0 transparent -1 format PNG\n");
+    EXPECT_EQ(run.out, "width 32 height 32 bpp 24 colortype 2 palette 0 transparent -1 format PNG result read\n");
     EXPECT_TRUE(run.err.empty());
     // The suite's raw samples (the file is opaque 8-bit colour).
     const auto reference = ReadJsonNumbers((kCorpora / "pngsuite" / "json" / "basn2c08.json").string());
@@ -146,6 +146,33 @@ TEST_F(RenderTool, APngIsDrawnAtItsOwnSize) {
         for (int c = 0; c < 3; ++c) ASSERT_EQ(drawn.pixels[i][c], reference[i * 4 + c]) << i;
 
     EXPECT_EQ(Execute(Quote(kCorpora / "pngsuite" / "png" / "basn2c08.png") + " /dev/null").status, 0);
+}
+
+// A PNG cut short of its closing chunks is drawn as the pane shows it: every row it holds,
+// and one line saying that the file is damaged. Cut inside its only piece of pixel data, it
+// has no row to show.
+TEST_F(RenderTool, ACutPngIsDrawnAsFarAsItWasRead) {
+    const fs::path source = kCorpora / "pngsuite" / "png" / "basn2c08.png";
+    const std::string bytes = Slurp(source);
+    const std::size_t idat = bytes.find("IDAT");
+    ASSERT_NE(idat, std::string::npos);
+    ASSERT_EQ(Execute(Quote(source) + " " + Quote(folder / "whole.ppm")).status, 0);
+
+    const fs::path late = folder / "late.png";
+    std::ofstream(late, std::ios::binary) << bytes.substr(0, bytes.size() - 8);
+    const ToolRun run = Execute("--info " + Quote(late) + " " + Quote(Out()));
+    ASSERT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "width 32 height 32 bpp 24 colortype 2 palette 0 transparent -1 format PNG result partial\n");
+    // libpng's own message first, then the tool's line.
+    EXPECT_NE(run.err.find("late.png: cut or damaged; drawn as far as it was read\n"), std::string::npos);
+    EXPECT_EQ(Slurp(Out()), Slurp(folder / "whole.ppm"));
+
+    const fs::path early = folder / "early.png";
+    std::ofstream(early, std::ios::binary) << bytes.substr(0, idat + 40);
+    const ToolRun none = Execute("--info " + Quote(early) + " " + Quote(folder / "early.ppm"));
+    EXPECT_EQ(none.status, 1);
+    EXPECT_NE(none.err.find("cannot be read as a picture"), std::string::npos);
+    EXPECT_TRUE(none.out.empty());
 }
 
 TEST_F(RenderTool, AJpegIsDrawnAsTheLibraryQuantisesIt) {

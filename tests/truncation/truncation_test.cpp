@@ -1,8 +1,8 @@
 // Good pictures cut at every offset (or, for the larger ones, at a dense sample of offsets):
 // every prefix is read through its format class without a fault. A cut file either gives no
-// picture (Read fails, or, for a GIF that ends before its first image, succeeds without a
-// pixel block) or a drawable picture of the whole file's size, which is then drawn 1:1 and
-// stretched to touch its pixels.
+// picture (its read result shows none, and it holds no pixel block, also when Read succeeds,
+// as for a GIF that ends before its first image) or a drawable picture of the whole file's
+// size, which is then drawn 1:1 and stretched to touch its pixels.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -125,11 +125,21 @@ TEST_P(CutFileTest, EveryPrefixGivesNoPictureOrOneOfTheWholeSize) {
     for (std::size_t size : CutOffsets(bytes.size())) {
         auto image = MakeReader(cut.type, WritePrefix(bytes, size));
         const BOOL read = image->Read("");
-        if (!read || !image->GetDib()) {
+        const ReadResult result = image->GetReadResult();
+        if (!ShowsPicture(result)) {
+            EXPECT_EQ(image->GetDib(), nullptr) << ReadResultName(result) << " keeps pixels, cut at " << size;
             // Only a GIF reports success for a file without an image.
             EXPECT_TRUE(!read || cut.type == IMAGE_GIF) << "success without pixels, cut at " << size;
             continue;
         }
+        // A whole read is a successful one; only a PNG reports the failure of a partial one.
+        if (result == ReadResult::Read) {
+            EXPECT_TRUE(read) << "cut at " << size;
+        }
+        if (!read) {
+            EXPECT_EQ(cut.type, IMAGE_PNG) << "a failed read shown, cut at " << size;
+        }
+        ASSERT_NE(image->GetDib(), nullptr) << "cut at " << size;
         ++opened;
         ASSERT_EQ(image->GetWidth(), width) << "cut at " << size;
         ASSERT_EQ(image->GetHeight(), height) << "cut at " << size;
@@ -137,12 +147,10 @@ TEST_P(CutFileTest, EveryPrefixGivesNoPictureOrOneOfTheWholeSize) {
         DrawEveryWay(*image);
         if (HasFatalFailure()) return;
     }
-    // libpng reads on to the closing chunk and fails on any cut; a file with its header whole
-    // but its pixels cut is shown as far as it goes by the other readers.
-    if (cut.type == IMAGE_PNG)
-        EXPECT_EQ(opened, 0);
-    else
-        EXPECT_GT(opened, 0);
+    // A file with its header whole but its pixels cut is shown as far as it goes. (libpng takes
+    // these small files' pixel data in one piece, so a PNG cut inside it fails before any row,
+    // and only the cuts after it are shown.)
+    EXPECT_GT(opened, 0);
 }
 
 // A cut uncompressed bottom-up BMP keeps every pixel byte it holds, in the file's order, and

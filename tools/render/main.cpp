@@ -3,8 +3,10 @@
 // device context over a white memory surface and draws it 1:1 (or stretched, as the pane does
 // with Stretch on), then writes the surface as a binary PPM.
 //
-// Exit status: 0 a picture was drawn; 1 the pane would stay empty (one line on stderr says
-// why); 2 the command line is wrong.
+// Exit status: 0 a picture was drawn (a file cut or damaged after its picture was made is drawn
+// as far as it was read, as the pane shows it, with one line on stderr saying so); 1 the pane
+// would stay empty (one line on stderr says why, from the read result); 2 the command line is
+// wrong. --info prints the picture's summary line, which ends with the read result.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -92,9 +94,9 @@ void PrintInfo(const CImage& image) {
     const CImagePalette* palette = impl->GetPalette();
     const std::size_t entries =
         palette && palette->GetHandle() ? palette->GetHandle()->entries.size() : std::size_t{0};
-    std::printf("width %d height %d bpp %d colortype %d palette %zu transparent %d format %s\n", impl->GetWidth(),
-                impl->GetHeight(), impl->GetBitsPerPixel(), impl->GetColorType(), entries,
-                impl->GetTransparentIndex(), ImageTypeName(image.GetType()));
+    std::printf("width %d height %d bpp %d colortype %d palette %zu transparent %d format %s result %s\n",
+                impl->GetWidth(), impl->GetHeight(), impl->GetBitsPerPixel(), impl->GetColorType(), entries,
+                impl->GetTransparentIndex(), ImageTypeName(image.GetType()), ReadResultName(image.GetReadResult()));
 }
 
 bool WritePpm(const std::string& path, const CMemoryDC& dc) {
@@ -125,8 +127,21 @@ int main(int argc, char** argv) {
     if (type == IMAGE_NONE) return Empty(options.file, "not a picture type the viewer opens");
 
     CImage image(options.file, type);
-    if (image.GetWidth() <= 0 || image.GetHeight() <= 0) return Empty(options.file, "cannot be read as a picture");
-    if (!image.HasPixels()) return Empty(options.file, "too large to hold in memory");
+    switch (image.GetReadResult()) {
+    case ReadResult::Read:
+        break;
+    case ReadResult::Partial:
+        std::fprintf(stderr, "quillane32-render: %s: cut or damaged; drawn as far as it was read\n",
+                     options.file.c_str());
+        break;
+    case ReadResult::TooLarge:
+        return Empty(options.file, "too large to hold in memory");
+    case ReadResult::NoReader:
+        return Empty(options.file, "not a picture type the viewer opens");
+    case ReadResult::Failed:
+    case ReadResult::Cancelled:  // nothing here cancels
+        return Empty(options.file, "cannot be read as a picture");
+    }
     if (options.info) PrintInfo(image);
 
     // The surface is the pane's client area: the stretch size, or just the picture.
