@@ -10,12 +10,12 @@
 
 namespace quantiser {
 
-ColourQuantiser::~ColourQuantiser() {
+CColourQuantiser::~CColourQuantiser() {
     Stop();
     GlobalFree(block);
 }
 
-BOOL ColourQuantiser::Begin(int rowWidth, int rowCount) {
+BOOL CColourQuantiser::Begin(int rowWidth, int rowCount) {
     width = rowWidth;
     height = rowCount;
     std::size_t bytes = 0;
@@ -26,20 +26,20 @@ BOOL ColourQuantiser::Begin(int rowWidth, int rowCount) {
     rows = static_cast<std::uint8_t*>(GlobalLock(block));
     if (!rows) return FALSE;
     try {
-        counter = std::thread(&ColourQuantiser::Count, this);
+        counter = std::thread(&CColourQuantiser::Count, this);
     } catch (const std::system_error&) {
         // No second thread: Finish counts the rows itself.
     }
     return TRUE;
 }
 
-void ColourQuantiser::RowsDecoded(int count) {
+void CColourQuantiser::RowsDecoded(int count) {
     decoded.store(count);
     decoded.notify_one();
 }
 
 // Counts rows as the decoder publishes them, until all are counted or the read is abandoned.
-void ColourQuantiser::Count() {
+void CColourQuantiser::Count() {
     std::unique_ptr<RowCounts> counts(new (std::nothrow) RowCounts);
     if (!counts) return;  // Finish sees the missing count and fails the read
     int counted = 0;
@@ -57,7 +57,7 @@ void ColourQuantiser::Count() {
     complete = true;
 }
 
-void ColourQuantiser::Stop() {
+void CColourQuantiser::Stop() {
     if (!counter.joinable()) return;
     abandoned.store(true);
     decoded.fetch_add(1);
@@ -65,7 +65,7 @@ void ColourQuantiser::Stop() {
     counter.join();
 }
 
-BOOL ColourQuantiser::Finish(CImageImpl& image, int colours) {
+BOOL CColourQuantiser::Finish(CImageImpl& image, int colours) {
     if (counter.joinable()) {
         counter.join();
     } else {
@@ -76,7 +76,7 @@ BOOL ColourQuantiser::Finish(CImageImpl& image, int colours) {
     const Palette palette = MedianCut(histogram, colours);
     image.SetPalette(palette.count, palette.red, palette.green, palette.blue);
 
-    FloydSteinberg dither(palette, width);
+    CFloydSteinberg dither(palette, width);
     CImageRowIterator target(&image);
     target.Begin();
     // Once the dither has passed the first rows, their memory goes back: that more than pays

@@ -18,13 +18,13 @@ class CImageImpl;
 
 namespace quantiser {
 
-class ColourQuantiser {
+class CColourQuantiser {
 public:
-    ColourQuantiser() = default;
-    ColourQuantiser(const ColourQuantiser&) = delete;
-    ColourQuantiser& operator=(const ColourQuantiser&) = delete;
+    CColourQuantiser() = default;
+    CColourQuantiser(const CColourQuantiser&) = delete;
+    CColourQuantiser& operator=(const CColourQuantiser&) = delete;
     // Stops the counting thread and releases the rows.
-    ~ColourQuantiser();
+    ~CColourQuantiser();
 
     // The block for all rows, and the counting thread started on it. FALSE when the block
     // cannot be had (the picture is too large for memory).

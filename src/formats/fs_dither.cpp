@@ -64,13 +64,13 @@ static_assert(static_cast<std::uint16_t>(7u * kInverseOfSeven) == 1);
 
 }  // namespace
 
-InverseColourMap::InverseColourMap(const Palette& palette) : entries(kCells) {
+CInverseColourMap::CInverseColourMap(const Palette& palette) : entries(kCells) {
     for (int r = 0; r < kRedCells / kBlockRed; ++r)
         for (int g = 0; g < kGreenCells / kBlockGreen; ++g)
             for (int b = 0; b < kBlueCells / kBlockBlue; ++b) FillBlock(palette, r, g, b);
 }
 
-void InverseColourMap::FillBlock(const Palette& palette, int redBlock, int greenBlock, int blueBlock) {
+void CInverseColourMap::FillBlock(const Palette& palette, int redBlock, int greenBlock, int blueBlock) {
     const int firstRed = redBlock * kBlockRed;
     const int firstGreen = greenBlock * kBlockGreen;
     const int firstBlue = blueBlock * kBlockBlue;
@@ -116,12 +116,12 @@ void InverseColourMap::FillBlock(const Palette& palette, int redBlock, int green
             }
 }
 
-FloydSteinberg::FloydSteinberg(const Palette& palette, int rowWidth)
+CFloydSteinberg::CFloydSteinberg(const Palette& palette, int rowWidth)
     : width(rowWidth),
       cells(kCells),
       errors(static_cast<std::size_t>(rowWidth + 2) * 3, 0),
       passedDown(static_cast<std::size_t>(rowWidth + 2) * 3, kErrorBias) {
-    const InverseColourMap inverse(palette);
+    const CInverseColourMap inverse(palette);
     for (int cell = 0; cell < kCells; ++cell) {
         const int i = inverse[cell];
         cells[cell] = Cell{static_cast<std::int16_t>(112 * palette.red[i]), static_cast<std::int16_t>(112 * palette.green[i]),
@@ -129,7 +129,7 @@ FloydSteinberg::FloydSteinberg(const Palette& palette, int rowWidth)
     }
 }
 
-void FloydSteinberg::Row(const std::uint8_t* rgb, std::uint8_t* indices) {
+void CFloydSteinberg::Row(const std::uint8_t* rgb, std::uint8_t* indices) {
     if (!firstRow) SpreadErrors();
     firstRow = false;
     if (rightToLeft)
@@ -144,7 +144,7 @@ void FloydSteinberg::Row(const std::uint8_t* rgb, std::uint8_t* indices) {
 // for the next row are made here, a whole row at a time, away from the walk's critical path.
 // The walk leaves 112 e for each pixel; every sum is then 7 times a whole number of sixteenths,
 // small enough for 16 bits, so the division by 7 is a multiplication in 16-bit arithmetic.
-void FloydSteinberg::SpreadErrors() {
+void CFloydSteinberg::SpreadErrors() {
     // rightToLeft names the row to come: the last row went the other way.
     if (rightToLeft)
         SpreadErrors<1, 3>();
@@ -153,7 +153,7 @@ void FloydSteinberg::SpreadErrors() {
 }
 
 template <int kLeftWeight, int kRightWeight>
-void FloydSteinberg::SpreadErrors() {
+void CFloydSteinberg::SpreadErrors() {
     const int samples = 3 * width;
     const std::int16_t* __restrict made = errors.data() + 3;
     std::int16_t* __restrict sums = passedDown.data() + 3;
@@ -172,7 +172,7 @@ void FloydSteinberg::SpreadErrors() {
 // taken from 112 times the dithered level plus 16 times what is passed down to the next column,
 // is the next pixel's error sum in the same form. Only 112 e is stored per pixel.
 template <int kStep>
-void FloydSteinberg::Walk(const std::uint8_t* __restrict rgb, std::uint8_t* __restrict indices) {
+void CFloydSteinberg::Walk(const std::uint8_t* __restrict rgb, std::uint8_t* __restrict indices) {
     const std::ptrdiff_t count = width;
     const std::ptrdiff_t first = kStep > 0 ? 0 : count - 1;
     const std::int16_t* __restrict down = passedDown.data() + 3 * (first + 1);

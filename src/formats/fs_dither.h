@@ -14,9 +14,9 @@ namespace quantiser {
 
 // For every histogram cell, the palette entry nearest to the cell's centre (distances weighted
 // red 2, green 3, blue 1; the lowest index wins a tie).
-class InverseColourMap {
+class CInverseColourMap {
 public:
-    explicit InverseColourMap(const Palette& palette);
+    explicit CInverseColourMap(const Palette& palette);
     std::uint8_t operator[](int cell) const { return entries[cell]; }
     const std::uint8_t* Entries() const { return entries.data(); }
 
@@ -25,9 +25,9 @@ private:
     std::vector<std::uint8_t> entries;
 };
 
-class FloydSteinberg {
+class CFloydSteinberg {
 public:
-    FloydSteinberg(const Palette& palette, int width);
+    CFloydSteinberg(const Palette& palette, int width);
 
     // The next row of the picture, from the top: `width` triples in, `width` indices out.
     void Row(const std::uint8_t* rgb, std::uint8_t* indices);

@@ -13,14 +13,14 @@ constexpr int kDescriptorBytes = 9;
 constexpr BYTE kExtensionIntroducer = 0x21;
 constexpr BYTE kImageSeparator = 0x2C;
 constexpr BYTE kGraphicControlLabel = 0xF9;
-constexpr BYTE kColorTableFlag = 0x80;
+constexpr BYTE kColourTableFlag = 0x80;
 constexpr BYTE kInterlaceFlag = 0x40;
 
 // Entries of a colour table whose size field is `flags` bits 0..2.
-int ColorTableEntries(BYTE flags) { return 1 << ((flags & 7) + 1); }
+int ColourTableEntries(BYTE flags) { return 1 << ((flags & 7) + 1); }
 
 // Reads a colour table of `entries` entries; false when the file ends inside it.
-bool ReadColorTable(std::FILE* file, BYTE* table, int entries) {
+bool ReadColourTable(std::FILE* file, BYTE* table, int entries) {
     const auto bytes = static_cast<std::size_t>(3 * entries);
     return std::fread(table, 1, bytes, file) == bytes;
 }
@@ -101,28 +101,28 @@ int CGifLineWriter::GifPutLine(const BYTE* pixels, int count) {
 
 // ---- CGifImpl -------------------------------------------------------------------------
 
-void CGifImpl::BuildPalette(const BYTE* colorTable, int colorCount) {
+void CGifImpl::BuildPalette(const BYTE* colourTable, int colourCount) {
     BYTE red[256] = {};
     BYTE green[256] = {};
     BYTE blue[256] = {};
     bool white = false;
-    for (int i = 0; i < colorCount; ++i) {
-        red[i] = colorTable[3 * i];
-        green[i] = colorTable[3 * i + 1];
-        blue[i] = colorTable[3 * i + 2];
+    for (int i = 0; i < colourCount; ++i) {
+        red[i] = colourTable[3 * i];
+        green[i] = colourTable[3 * i + 1];
+        blue[i] = colourTable[3 * i + 2];
         if (red[i] == 255 && green[i] == 255 && blue[i] == 255) white = true;
     }
     // Transparent drawing masks with the palette's black and white: the transparent entry
     // turns black and some entry is kept or made pure white.
     if (transparentIndex != -1) {
         red[transparentIndex] = green[transparentIndex] = blue[transparentIndex] = 0;
-        for (int i = colorCount; i < 256; ++i) {
+        for (int i = colourCount; i < 256; ++i) {
             red[i] = green[i] = blue[i] = 255;
             white = true;
         }
         if (!white) red[255] = green[255] = blue[255] = 255;
     }
-    SetPalette(transparentIndex != -1 ? 256 : colorCount, red, green, blue);
+    SetPalette(transparentIndex != -1 ? 256 : colourCount, red, green, blue);
 }
 
 BOOL CGifImpl::Read(const std::string& path) {
@@ -137,11 +137,11 @@ BOOL CGifImpl::Read(const std::string& path) {
         std::fclose(file);
         return FALSE;
     }
-    BYTE colorTable[3 * 256] = {};
-    int colorCount = ColorTableEntries(header[10]);
-    const bool globalTable = (header[10] & kColorTableFlag) != 0;
+    BYTE colourTable[3 * 256] = {};
+    int colourCount = ColourTableEntries(header[10]);
+    const bool globalTable = (header[10] & kColourTableFlag) != 0;
     // A file that ends inside a colour table ends before its picture: no block is made.
-    if (globalTable && !ReadColorTable(file, colorTable, colorCount)) {
+    if (globalTable && !ReadColourTable(file, colourTable, colourCount)) {
         std::fclose(file);
         return TRUE;
     }
@@ -169,10 +169,10 @@ BOOL CGifImpl::Read(const std::string& path) {
         const int imageWidth = descriptor[4] | (descriptor[5] << 8);
         const int imageHeight = descriptor[6] | (descriptor[7] << 8);
         const BYTE flags = descriptor[8];
-        const bool localTable = (flags & kColorTableFlag) != 0;
+        const bool localTable = (flags & kColourTableFlag) != 0;
         if (localTable) {
-            colorCount = ColorTableEntries(flags);
-            if (!ReadColorTable(file, colorTable, colorCount)) break;
+            colourCount = ColourTableEntries(flags);
+            if (!ReadColourTable(file, colourTable, colourCount)) break;
         }
         Create(imageWidth, imageHeight, 8, -1);
         if (!GetDib()) {
@@ -180,7 +180,7 @@ BOOL CGifImpl::Read(const std::string& path) {
             result = FALSE;
             break;
         }
-        if (localTable || globalTable) BuildPalette(colorTable, colorCount);
+        if (localTable || globalTable) BuildPalette(colourTable, colourCount);
 
         CGifLineWriter lines(this, (flags & kInterlaceFlag) != 0);
         // Made afresh for every decode: nothing of a decode is shared with another one.

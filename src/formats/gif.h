@@ -22,7 +22,7 @@ public:
     BOOL Read(const std::string& path) override;
 
 private:
-    void BuildPalette(const BYTE* colorTable, int colorCount);
+    void BuildPalette(const BYTE* colourTable, int colourCount);
 };
 
 // The image data of a GIF file, read through the stream in pieces of kPieceBytes.

@@ -34,7 +34,7 @@ void JpegErrorExit(j_common_ptr info) {
 
 namespace {
 
-constexpr int kQuantisedColors = 128;
+constexpr int kQuantisedColours = 128;
 
 // When the data of a picture ends early the library warns and completes the picture from
 // nothing: the missing blocks come out mid-grey (arithmetic-coded ones as whatever zero bits
@@ -143,7 +143,7 @@ bool MemoryRefused(int code) { return code == JERR_OUT_OF_MEMORY || code == JERR
 // The whole libjpeg exchange for one open stream. The jump point lives here, in a frame whose
 // locals are all plain data; every exit destroys the decompression object. Colour pictures are
 // decoded into the quantiser's rows, which it turns into the picture afterwards.
-ReadResult DecodeJpegStream(CImageImpl& image, std::FILE* file, quantiser::ColourQuantiser& quantiser) {
+ReadResult DecodeJpegStream(CImageImpl& image, std::FILE* file, quantiser::CColourQuantiser& quantiser) {
     jpeg_decompress_struct info;
     JpegErrorManager errors;
     std::memset(&info, 0, sizeof info);
@@ -242,10 +242,10 @@ BOOL CJpegImpl::Read(const std::string& path) {
         readResult = ReadResult::Failed;
         return FALSE;
     }
-    quantiser::ColourQuantiser quantiser;
+    quantiser::CColourQuantiser quantiser;
     readResult = DecodeJpegStream(*this, file, quantiser);
     std::fclose(file);
-    if (readResult == ReadResult::Read && quantiser.HasRows() && !quantiser.Finish(*this, kQuantisedColors))
+    if (readResult == ReadResult::Read && quantiser.HasRows() && !quantiser.Finish(*this, kQuantisedColours))
         readResult = ReadResult::Cancelled;  // the only way Finish fails
     if (readResult == ReadResult::Read) return TRUE;
     // Rows decoded before an error are not a picture: nothing of a failed read is shown.

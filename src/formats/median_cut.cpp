@@ -21,9 +21,9 @@ struct Box {
     long colourCells = 0; // cells inside with a count
 };
 
-class BoxCutter {
+class CBoxCutter {
 public:
-    explicit BoxCutter(const Histogram& h) : histogram(h) {}
+    explicit CBoxCutter(const Histogram& h) : histogram(h) {}
 
     // Shrinks the box to the cells that hold colours and measures it.
     void Shrink(Box& box) const {
@@ -126,7 +126,7 @@ int LongestAxis(const Box& box) {
 Palette MedianCut(const Histogram& histogram, int colours) {
     if (colours < 1) colours = 1;
     if (colours > 256) colours = 256;
-    const BoxCutter cutter(histogram);
+    const CBoxCutter cutter(histogram);
     Box boxes[256];
     boxes[0].high = {kRedCells - 1, kGreenCells - 1, kBlueCells - 1};
     cutter.Shrink(boxes[0]);

@@ -8,7 +8,7 @@
 namespace {
 
 // The 16 colours that CreateDib repeats through a new colour table (red, green, blue).
-constexpr BYTE kDefaultColors[16][3] = {
+constexpr BYTE kDefaultColours[16][3] = {
     {0, 0, 0},     {128, 0, 0},   {0, 128, 0},   {128, 128, 0}, {0, 0, 128},   {128, 0, 128},
     {0, 128, 128}, {192, 192, 192}, {128, 128, 128}, {255, 0, 0}, {0, 255, 0},  {255, 255, 0},
     {0, 0, 255},   {255, 0, 255}, {0, 255, 255}, {255, 255, 255}};
@@ -56,9 +56,9 @@ BITMAPINFOHEADER* CreateDib(int bitsPerPixel, int width, int height) {
     for (DWORD r = 0; r < repeats; ++r) {
         for (int i = 0; i < 16; ++i) {
             RGBQUAD& entry = table[r * 16 + i];
-            entry.rgbRed = kDefaultColors[i][0];
-            entry.rgbGreen = kDefaultColors[i][1];
-            entry.rgbBlue = kDefaultColors[i][2];
+            entry.rgbRed = kDefaultColours[i][0];
+            entry.rgbGreen = kDefaultColours[i][1];
+            entry.rgbBlue = kDefaultColours[i][2];
             entry.rgbReserved = 0;
         }
     }

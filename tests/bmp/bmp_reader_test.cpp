@@ -329,7 +329,7 @@ TEST_F(BmpReaderTest, ShortOrUnderstatedPixelArraysStillFillEveryRow) {
 TEST_F(BmpReaderTest, ColourProfilesNamedByTheHeaderAreIgnored) {
     struct ProfileCase {
         const char* name;
-        std::uint32_t colorSpace;
+        std::uint32_t colourSpace;
         std::vector<std::uint8_t> profile;
     };
     const std::string linkedName = "C:\\profiles\\missing.icc";
@@ -343,7 +343,7 @@ TEST_F(BmpReaderTest, ColourProfilesNamedByTheHeaderAreIgnored) {
         ByteWriter file;
         file.FileHeader(0, pixelsAt).InfoHeader(2, 1, 24, BI_RGB, 8, 0, 124)
             .Fill(16, 0)         // no masks
-            .U32(c.colorSpace)   // bV5CSType
+            .U32(c.colourSpace)   // bV5CSType
             .Fill(36 + 12, 0)    // endpoints and gamma
             .U32(4)              // bV5Intent: perceptual
             .U32(124 + 8)        // bV5ProfileData: after the pixels, from the header's start

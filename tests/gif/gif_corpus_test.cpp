@@ -21,7 +21,7 @@ const std::string kCorpora = QUILL_CORPORA;
 // straight from the file's blocks.
 struct ImagePlace {
     int left, top, width, height;
-    Bytes colors;  // red, green, blue triples
+    Bytes colours;  // red, green, blue triples
 };
 struct Layout {
     int screenWidth = 0;
@@ -56,7 +56,7 @@ Layout ReadLayout(const Bytes& gif) {
             at += 9;
             if (flags & 0x80) {
                 const std::size_t bytes = 3u << ((flags & 7) + 1);
-                place.colors.assign(gif.begin() + static_cast<std::ptrdiff_t>(at),
+                place.colours.assign(gif.begin() + static_cast<std::ptrdiff_t>(at),
                                     gif.begin() + static_cast<std::ptrdiff_t>(at + bytes));
                 at += bytes;
             }
@@ -116,8 +116,8 @@ TEST(GifCorpus, GiflibPicturesMatchTheExpectedScreens) {
                 const std::size_t index = line[static_cast<std::size_t>(x)];
                 const std::size_t screen = (static_cast<std::size_t>(sy) * layout.screenWidth + sx) * 3;
                 ++compared;
-                if (first.colors[3 * index] != expected[screen] || first.colors[3 * index + 1] != expected[screen + 1] ||
-                    first.colors[3 * index + 2] != expected[screen + 2])
+                if (first.colours[3 * index] != expected[screen] || first.colours[3 * index + 1] != expected[screen + 1] ||
+                    first.colours[3 * index + 2] != expected[screen + 2])
                     ++differing;
             }
         }

@@ -336,7 +336,7 @@ RGB3 Entry(const std::vector<PALETTEENTRY>& entries, int i) {
 bool operator==(RGB3 a, RGB3 b) { return a.r == b.r && a.g == b.g && a.b == b.b; }
 
 // Colour i of the test tables: never white.
-RGB3 TableColor(int i) { return {static_cast<BYTE>(i), static_cast<BYTE>(i / 2), 7}; }
+RGB3 TableColour(int i) { return {static_cast<BYTE>(i), static_cast<BYTE>(i / 2), 7}; }
 
 // A 1 x 1 picture with a global table of 2^(field + 1) entries, an optional graphic control
 // extension and an optional local table.
@@ -346,7 +346,7 @@ Bytes PaletteGif(int globalField, int transparent, int localField = -1, int whit
                  0, 0};
     const int globalEntries = 1 << (globalField + 1);
     for (int i = 0; i < globalEntries; ++i) {
-        RGB3 c = i == whiteAt ? RGB3{255, 255, 255} : TableColor(i);
+        RGB3 c = i == whiteAt ? RGB3{255, 255, 255} : TableColour(i);
         gif.insert(gif.end(), {c.r, c.g, c.b});
     }
     if (transparent >= 0)
@@ -373,7 +373,7 @@ TEST(GifPalette, SixteenColoursWithTransparentIndex) {
     const auto entries = PaletteEntries(*image);
     ASSERT_EQ(entries.size(), 256u);
     for (int i = 0; i < 16; ++i)
-        EXPECT_TRUE(Entry(entries, i) == (i == 5 ? RGB3{0, 0, 0} : TableColor(i))) << i;
+        EXPECT_TRUE(Entry(entries, i) == (i == 5 ? RGB3{0, 0, 0} : TableColour(i))) << i;
     for (int i = 16; i < 256; ++i) EXPECT_TRUE((Entry(entries, i) == RGB3{255, 255, 255})) << i;
 }
 
@@ -383,7 +383,7 @@ TEST(GifPalette, FullTableWithoutWhiteGetsWhiteAt255) {
     const auto entries = PaletteEntries(*image);
     ASSERT_EQ(entries.size(), 256u);
     for (int i = 0; i < 255; ++i)
-        EXPECT_TRUE(Entry(entries, i) == (i == 5 ? RGB3{0, 0, 0} : TableColor(i))) << i;
+        EXPECT_TRUE(Entry(entries, i) == (i == 5 ? RGB3{0, 0, 0} : TableColour(i))) << i;
     EXPECT_TRUE((Entry(entries, 255) == RGB3{255, 255, 255}));
 }
 
@@ -393,7 +393,7 @@ TEST(GifPalette, OnlyWhiteEntryTransparentLeavesNoWhite) {
     const auto entries = PaletteEntries(*image);
     ASSERT_EQ(entries.size(), 256u);
     for (int i = 0; i < 256; ++i)
-        EXPECT_TRUE(Entry(entries, i) == (i == 9 ? RGB3{0, 0, 0} : TableColor(i))) << i;
+        EXPECT_TRUE(Entry(entries, i) == (i == 9 ? RGB3{0, 0, 0} : TableColour(i))) << i;
 }
 
 TEST(GifPalette, NoGraphicControlExtensionKeepsTheTableSize) {
@@ -402,7 +402,7 @@ TEST(GifPalette, NoGraphicControlExtensionKeepsTheTableSize) {
     EXPECT_EQ(image->GetTransparentIndex(), -1);
     const auto entries = PaletteEntries(*image);
     ASSERT_EQ(entries.size(), 16u);
-    for (int i = 0; i < 16; ++i) EXPECT_TRUE(Entry(entries, i) == TableColor(i)) << i;
+    for (int i = 0; i < 16; ++i) EXPECT_TRUE(Entry(entries, i) == TableColour(i)) << i;
 }
 
 TEST(GifPalette, LocalTableReplacesTheGlobalOne) {

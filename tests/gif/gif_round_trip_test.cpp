@@ -13,17 +13,17 @@ namespace {
 
 enum class Content { Noise, Runs, Stripes };
 
-Bytes MakePixels(int width, int height, int colors, Content content, std::mt19937& random) {
+Bytes MakePixels(int width, int height, int colours, Content content, std::mt19937& random) {
     Bytes pixels(static_cast<std::size_t>(width) * height);
-    std::uniform_int_distribution<int> color(0, colors - 1);
+    std::uniform_int_distribution<int> colour(0, colours - 1);
     std::uniform_int_distribution<int> runLength(1, 300);
     std::size_t at = 0;
     while (at < pixels.size()) {
-        const BYTE value = static_cast<BYTE>(color(random));
+        const BYTE value = static_cast<BYTE>(colour(random));
         std::size_t count = content == Content::Noise ? 1 : static_cast<std::size_t>(runLength(random));
         if (content == Content::Stripes) count = static_cast<std::size_t>(width / 3 + 1);
         for (std::size_t i = 0; i < count && at < pixels.size(); ++i, ++at)
-            pixels[at] = content == Content::Stripes ? static_cast<BYTE>((at / count + at % 3) % colors) : value;
+            pixels[at] = content == Content::Stripes ? static_cast<BYTE>((at / count + at % 3) % colours) : value;
     }
     return pixels;
 }
@@ -49,7 +49,7 @@ TEST(GifRoundTrip, EncodedPicturesComeBackUnchanged) {
         for (int height : heights) {
             for (int minimumCodeSize = 2; minimumCodeSize <= 8; minimumCodeSize += 3) {
                 for (Content content : {Content::Noise, Content::Runs, Content::Stripes}) {
-                    const int colors = 1 << minimumCodeSize;
+                    const int colours = 1 << minimumCodeSize;
                     const bool interlaced = (cases % 2) == 1;
                     const bool clearWhenFull = (cases % 3) != 0;
                     const std::size_t chunk = 1 + static_cast<std::size_t>(cases * 37 % 255);
@@ -57,7 +57,7 @@ TEST(GifRoundTrip, EncodedPicturesComeBackUnchanged) {
                     SCOPED_TRACE(testing::Message() << width << "x" << height << " size " << minimumCodeSize
                                                     << " content " << static_cast<int>(content)
                                                     << (interlaced ? " interlaced" : "") << " chunk " << chunk);
-                    const Bytes pixels = MakePixels(width, height, colors, content, random);
+                    const Bytes pixels = MakePixels(width, height, colours, content, random);
                     const Bytes sent = interlaced ? InterlacedData(pixels, width, height) : pixels;
                     const Bytes data = SubBlocks(PackCodes(EncodeLzw(sent, minimumCodeSize, clearWhenFull)), chunk);
                     BOOL ok = FALSE;

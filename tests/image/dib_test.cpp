@@ -20,7 +20,7 @@ const BYTE* Bytes(const BITMAPINFOHEADER* dib) { return reinterpret_cast<const B
 
 struct LayoutCase {
     int bitsPerPixel, width, height;
-    DWORD rowBytes, sizeImage, colorsUsed;
+    DWORD rowBytes, sizeImage, coloursUsed;
     std::size_t bitsOffset, blockBytes;
 };
 
@@ -41,7 +41,7 @@ TEST(CreateDib, LayoutOfNewBlocks) {
         EXPECT_EQ(dib->biBitCount, c.bitsPerPixel);
         EXPECT_EQ(dib->biCompression, BI_RGB);
         EXPECT_EQ(dib->biSizeImage, c.sizeImage);
-        EXPECT_EQ(dib->biClrUsed, c.colorsUsed);
+        EXPECT_EQ(dib->biClrUsed, c.coloursUsed);
         EXPECT_EQ(dib->biClrImportant, 0u);
         EXPECT_EQ(GetDibBits(dib) - Bytes(dib), static_cast<std::ptrdiff_t>(c.bitsOffset));
         EXPECT_EQ(GlobalSize(GlobalHandle(dib)), c.blockBytes);
@@ -76,7 +76,7 @@ TEST(CreateDib, RefusesWhatTheSizeGuardRefuses) {
 TEST(DibHelpers, ColourCountAndBitsOffset) {
     struct Case {
         WORD bitCount;
-        DWORD compression, colorsUsed;
+        DWORD compression, coloursUsed;
         int count;
         std::size_t bitsOffset;
     } cases[] = {
@@ -95,10 +95,10 @@ TEST(DibHelpers, ColourCountAndBitsOffset) {
         header.biSize = 40;
         header.biBitCount = c.bitCount;
         header.biCompression = c.compression;
-        header.biClrUsed = c.colorsUsed;
-        EXPECT_EQ(GetDibColorCount(&header), c.count) << c.bitCount << "/" << c.colorsUsed;
+        header.biClrUsed = c.coloursUsed;
+        EXPECT_EQ(GetDibColorCount(&header), c.count) << c.bitCount << "/" << c.coloursUsed;
         EXPECT_EQ(GetDibBits(&header) - reinterpret_cast<BYTE*>(&header), static_cast<std::ptrdiff_t>(c.bitsOffset))
-            << c.bitCount << "/" << c.colorsUsed;
+            << c.bitCount << "/" << c.coloursUsed;
     }
     EXPECT_EQ(GetDibColorCount(nullptr), 0);
     EXPECT_EQ(GetDibBits(nullptr), nullptr);

@@ -179,41 +179,41 @@ CListCtrl::CListCtrl(QWidget* parent) : QWidget(parent) {
         if (m_columnClick) m_columnClick(column);
     });
 
-    items_view_ = new QListView(m_stack);
-    items_view_->setModel(m_model);
+    m_itemsView = new QListView(m_stack);
+    m_itemsView->setModel(m_model);
     // One selection for both views.
-    QItemSelectionModel* own = items_view_->selectionModel();
-    items_view_->setSelectionModel(m_report->selectionModel());
+    QItemSelectionModel* own = m_itemsView->selectionModel();
+    m_itemsView->setSelectionModel(m_report->selectionModel());
     delete own;
-    items_view_->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    items_view_->setUniformItemSizes(true);
-    items_view_->setLayoutMode(QListView::Batched);
-    items_view_->setBatchSize(4096);
-    items_view_->setMovement(QListView::Static);
-    items_view_->setResizeMode(QListView::Adjust);
-    items_view_->setTextElideMode(Qt::ElideRight);
+    m_itemsView->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_itemsView->setUniformItemSizes(true);
+    m_itemsView->setLayoutMode(QListView::Batched);
+    m_itemsView->setBatchSize(4096);
+    m_itemsView->setMovement(QListView::Static);
+    m_itemsView->setResizeMode(QListView::Adjust);
+    m_itemsView->setTextElideMode(Qt::ElideRight);
     new FocusFrame(m_report);
-    new FocusFrame(items_view_);
+    new FocusFrame(m_itemsView);
 
     m_stack->addWidget(m_report);
-    m_stack->addWidget(items_view_);
+    m_stack->addWidget(m_itemsView);
     m_report->viewport()->installEventFilter(this);
-    items_view_->viewport()->installEventFilter(this);
+    m_itemsView->viewport()->installEventFilter(this);
     m_report->installEventFilter(this);
-    items_view_->installEventFilter(this);
+    m_itemsView->installEventFilter(this);
     ApplyStyle();
 }
 
 CListCtrl::~CListCtrl() {
     // The views go before the items they show, and tell this control nothing while they go.
     m_report->viewport()->removeEventFilter(this);
-    items_view_->viewport()->removeEventFilter(this);
+    m_itemsView->viewport()->removeEventFilter(this);
     m_report->removeEventFilter(this);
-    items_view_->removeEventFilter(this);
+    m_itemsView->removeEventFilter(this);
     delete m_stack;
     m_stack = nullptr;
     m_report = nullptr;
-    items_view_ = nullptr;
+    m_itemsView = nullptr;
     delete m_model;
     m_model = nullptr;
 }
@@ -236,24 +236,24 @@ void CListCtrl::ApplyStyle() {
     } else {
         const int rowHeight = std::max(fontMetrics().height(), 16) + 4;
         if (arrangement == LVS_ICON) {
-            items_view_->setViewMode(QListView::IconMode);
-            items_view_->setMovement(QListView::Static);
-            items_view_->setFlow(QListView::LeftToRight);
-            items_view_->setIconSize(QSize(32, 32));
-            items_view_->setWordWrap(true);
-            items_view_->setGridSize(QSize(kIconCellWidth, kIconCellHeight));
+            m_itemsView->setViewMode(QListView::IconMode);
+            m_itemsView->setMovement(QListView::Static);
+            m_itemsView->setFlow(QListView::LeftToRight);
+            m_itemsView->setIconSize(QSize(32, 32));
+            m_itemsView->setWordWrap(true);
+            m_itemsView->setGridSize(QSize(kIconCellWidth, kIconCellHeight));
         } else {
-            items_view_->setViewMode(QListView::ListMode);
-            items_view_->setMovement(QListView::Static);
+            m_itemsView->setViewMode(QListView::ListMode);
+            m_itemsView->setMovement(QListView::Static);
             // The list arrangement runs down in columns; small icons runs across in rows.
-            items_view_->setFlow(arrangement == LVS_LIST ? QListView::TopToBottom : QListView::LeftToRight);
-            items_view_->setIconSize(QSize(16, 16));
-            items_view_->setWordWrap(false);
-            items_view_->setGridSize(QSize(kListItemWidth, rowHeight));
+            m_itemsView->setFlow(arrangement == LVS_LIST ? QListView::TopToBottom : QListView::LeftToRight);
+            m_itemsView->setIconSize(QSize(16, 16));
+            m_itemsView->setWordWrap(false);
+            m_itemsView->setGridSize(QSize(kListItemWidth, rowHeight));
         }
-        items_view_->setWrapping(true);
-        items_view_->setResizeMode(QListView::Adjust);
-        shown = items_view_;
+        m_itemsView->setWrapping(true);
+        m_itemsView->setResizeMode(QListView::Adjust);
+        shown = m_itemsView;
     }
     if (m_stack->currentWidget() != shown) {
         m_stack->setCurrentWidget(shown);
@@ -424,7 +424,7 @@ BOOL CListCtrl::SortItems(PFNLVCOMPARE compare, LPARAM sortParam) {
 }
 
 QAbstractItemView* CListCtrl::ActiveView() const {
-    return (m_style & LVS_TYPEMASK) == LVS_REPORT ? static_cast<QAbstractItemView*>(m_report) : items_view_;
+    return (m_style & LVS_TYPEMASK) == LVS_REPORT ? static_cast<QAbstractItemView*>(m_report) : m_itemsView;
 }
 
 int CListCtrl::HitTest(QPoint point) const {
@@ -474,7 +474,7 @@ BOOL CListCtrl::EnsureVisible(int item) {
 }
 
 bool CListCtrl::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_report || watched == items_view_) {
+    if (watched == m_report || watched == m_itemsView) {
         // The views themselves: Enter is told to the owner and goes no further; the other keys
         // move the selection as the views do.
         if (event->type() == QEvent::KeyPress) {

@@ -171,7 +171,7 @@ public:
 
     // The two views (for tests and for focus handling); the visible one is ActiveView().
     ReportListView* ReportView() const { return m_report; }
-    QListView* ItemsView() const { return items_view_; }
+    QListView* ItemsView() const { return m_itemsView; }
     QAbstractItemView* ActiveView() const;
 
 protected:
@@ -202,7 +202,7 @@ private:
     ListItemModel* m_model = nullptr;
     QStackedWidget* m_stack = nullptr;
     ReportListView* m_report = nullptr;
-    QListView* items_view_ = nullptr;
+    QListView* m_itemsView = nullptr;
     bool m_publishScheduled = false;
     bool m_releaseEndsDoubleClick = false;
 };
