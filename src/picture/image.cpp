@@ -40,6 +40,8 @@ BOOL CImage::Load(const std::string& filePath, int imageType) {
 
 ReadResult CImage::CheckedResult(ReadResult reported) const {
     const bool sized = impl->GetWidth() > 0 && impl->GetHeight() > 0;
+    // A reader that does not record its result: success with a picture is a whole read.
+    if (reported == ReadResult::Failed && loaded && sized && impl->GetDib()) return ReadResult::Read;
     // A reader that claims a picture it does not hold has none to show.
     if (ShowsPicture(reported) && (!sized || !impl->GetDib())) return ReadResult::Failed;
     if (reported == ReadResult::TooLarge && !sized) return ReadResult::Failed;

@@ -135,7 +135,7 @@ TEST(FloydSteinbergDither, EqualsTheTextbookDitherOnRandomRows) {
             const std::vector<std::uint8_t> rgb = RandomRows(random, rows.width, rows.height, rows.smooth);
             for (const Palette& palette : {RandomPalette(random, 128), RandomPalette(random, 7), MedianCutPalette(rgb)}) {
                 const std::vector<std::uint8_t> expected = TextbookDither(rgb, rows.width, rows.height, palette);
-                quantiser::FloydSteinberg dither(palette, rows.width);
+                quantiser::CFloydSteinberg dither(palette, rows.width);
                 std::vector<std::uint8_t> row(static_cast<std::size_t>(rows.width));
                 for (int y = 0; y < rows.height; ++y) {
                     dither.Row(rgb.data() + static_cast<std::size_t>(y) * rows.width * 3, row.data());
