@@ -1,6 +1,6 @@
 // What a user feels while pictures load, measured on the real image pane with a heartbeat
 // timer on the user-interface thread, reading on the loader's worker against reading on the
-// user-interface thread (the pane's synchronous OpenImageFile), in the same run:
+// user-interface thread (the facade called there, as the pane once did), in the same run:
 //   - Stall/<file>/{worker,ui}: the longest gap between heartbeats while a 6000x4000 picture
 //     loads and is taken by the pane (the reported time is that gap);
 //   - LastOfSixClicks: six quick requests of large files, from the last one to its picture,
@@ -17,12 +17,14 @@
 #include <QTimer>
 
 #include <chrono>
+#include <memory>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "../perf_pictures.h"
 #include "picture/image.h"
+#include "picture/image_type.h"
 #include "panes/image_view.h"
 
 namespace {
@@ -87,6 +89,13 @@ void Empty(CImageView& view) {
 
 bool Shows(CImageView& view, int width) { return view.GetImage() && view.GetImage()->GetWidth() == width; }
 
+// The peer: the picture read here and now, on the user-interface thread.
+std::unique_ptr<CImage> ReadHere(const std::string& path) {
+    auto picture = std::make_unique<CImage>(path, ImageTypeFromPath(path));
+    if (!picture->HasPixels()) picture.reset();
+    return picture;
+}
+
 void Stall(benchmark::State& state, const char* name, bool worker) {
     CImageView& view = Pane();
     const std::string path = Picture(name);
@@ -94,18 +103,18 @@ void Stall(benchmark::State& state, const char* name, bool worker) {
     Heartbeat heart;
     for (auto _ : state) {
         Empty(view);
-        bool done = false;
+        std::unique_ptr<CImage> here;
         heart.Start();
         const auto start = Clock::now();
         QTimer::singleShot(0, [&] {
             if (worker)
                 view.LoadImageFile(path.c_str());
             else
-                view.OpenImageFile(path.c_str());
+                here = ReadHere(path);
         });
-        RunUntil([&] { return view.GetImage() != nullptr; });
+        RunUntil([&] { return view.GetImage() != nullptr || here; });
         view.repaint();
-        done = view.GetImage() != nullptr;
+        const bool done = view.GetImage() != nullptr || here;
         const double loaded = std::chrono::duration<double>(Clock::now() - start).count();
         // Let the heartbeat beat once more, so a load that blocked the loop is counted.
         QElapsedTimer settle;
@@ -169,14 +178,16 @@ void SlideTick(benchmark::State& state, bool readAhead) {
             RunUntil([&] { return view.HasReadAhead(next) == TRUE; });
         }
         const auto start = Clock::now();
+        std::unique_ptr<CImage> here;
         if (readAhead)
             view.LoadImageFile(next.c_str());
         else
-            view.OpenImageFile(next.c_str());
+            here = ReadHere(next);
         RunUntil([&] { return !view.IsLoading(); });
         view.repaint();
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
-        if (!Shows(view, 6000)) state.SkipWithError("the slide was not shown");
+        if (!(readAhead ? Shows(view, 6000) : here && here->GetWidth() == 6000))
+            state.SkipWithError("the slide was not shown");
     }
 }
 

@@ -229,7 +229,7 @@ void BM_ClickToFirstPaint(benchmark::State& state, const char* name) {
     const QPoint item = ItemCentre(list, index);
     for (auto _ : state) {
         state.PauseTiming();
-        browser.image()->OpenImageFile("");
+        browser.image()->LoadImageFile("");  // empty: the pane empties at once
         PaintNow(browser.image());
         state.ResumeTiming();
         ClickList(list, item);

@@ -23,7 +23,6 @@ CImageView::~CImageView() {
     // The worker stops (a read in progress ends at its next row) before the pane goes.
     m_loader->Shutdown();
     EndLoadWait();
-    delete m_pImage;
 }
 
 void CImageView::OnInitialUpdate() {
@@ -61,12 +60,13 @@ BOOL CImageView::IsLoading() const { return m_loader->IsPending(); }
 
 BOOL CImageView::HasReadAhead(const std::string& path) const { return m_loader->HasReadAhead(path); }
 
-void CImageView::TakeLoadedPicture() {
-    CImage* picture = nullptr;
+BOOL CImageView::TakeLoadedPicture() {
+    std::unique_ptr<CImage> picture;
     ReadResult result = ReadResult::Failed;
-    if (!m_loader->TakeResult(picture, &result)) return;  // superseded meanwhile, or taken already
+    if (!m_loader->TakeResult(picture, &result)) return FALSE;  // superseded meanwhile, or taken already
     EndLoadWait();
-    ShowPicture(picture, result);
+    ShowPicture(std::move(picture), result);
+    return TRUE;
 }
 
 void CImageView::EndLoadWait() {
@@ -75,42 +75,14 @@ void CImageView::EndLoadWait() {
     EndWaitCursor();
 }
 
-void CImageView::ShowPicture(CImage* picture, ReadResult result) {
-    delete m_pImage;
-    m_pImage = nullptr;
+void CImageView::ShowPicture(std::unique_ptr<CImage> picture, ReadResult result) {
     m_eReadResult = result;
     if (picture && ShowsPicture(result))
-        m_pImage = picture;
+        m_pImage = std::move(picture);
     else
-        delete picture;
+        m_pImage.reset();
     InvalidateRect(nullptr, TRUE);
     if (m_pHost) m_pHost->PictureChanged();
-}
-
-BOOL CImageView::OpenImageFile(const char* path) {
-    m_loader->CancelAll();
-    EndLoadWait();
-    // Every call drops the picture first, so whatever comes next, the old one is gone.
-    delete m_pImage;
-    m_pImage = nullptr;
-
-    const std::string file = path ? path : "";
-    const int type = ImageTypeFromPath(file);
-    m_eReadResult = ReadResult::NoReader;
-    if (type != IMAGE_NONE) {
-        auto* image = new CImage(file, type);
-        m_eReadResult = image->GetReadResult();
-        if (image->HasPixels()) {
-            m_pImage = image;
-            InvalidateRect(nullptr, TRUE);
-            if (m_pHost) m_pHost->PictureChanged();
-            return TRUE;
-        }
-        delete image;
-    }
-    InvalidateRect(nullptr, TRUE);
-    if (m_pHost) m_pHost->PictureChanged();
-    return FALSE;
 }
 
 void CImageView::Refresh() { InvalidateRect(nullptr, TRUE); }

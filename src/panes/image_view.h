@@ -32,12 +32,9 @@ public:
     // Where the last paint put the picture (the whole client area while stretched).
     BOOL GetContentRect(RECT* rect) const override;
 
-    // Drops the picture held so far, then reads `path` when its extension names a picture
-    // type, here and now (any pending read is dropped). TRUE when a picture is now shown,
-    // FALSE when the pane is now empty.
-    BOOL OpenImageFile(const char* path);
-    // Hands `path` to the loader: the picture replaces the shown one once it has been read.
-    // A path that names no picture type empties the pane at once.
+    // Hands `path` to the loader: the picture replaces the shown one once it has been read
+    // (a failed read empties the pane). A path that names no picture type empties the pane at
+    // once.
     void LoadImageFile(const char* path);
     // Reads `path` ahead (the slide show's next slide), so that its broadcast shows it at once;
     // a path that names no picture type drops what was read ahead.
@@ -54,7 +51,7 @@ public:
     void SetHost(CPaneHost* host) { m_pHost = host; }
 
     // The picture shown, or null when the pane is empty.
-    CImage* GetImage() const { return m_pImage; }
+    CImage* GetImage() const { return m_pImage.get(); }
     // How the read of the path last shown ended: why the pane is empty (Failed, TooLarge, or
     // NoReader for a path that names no picture type), or whether the picture is whole (Read)
     // or shown as far as its file went (Partial). Unchanged while a read is pending.
@@ -69,15 +66,15 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    // Takes the finished read of the loader, if there is one (on the user-interface thread).
-    void TakeLoadedPicture();
-    // Replaces the shown picture with `picture` (owned from now), or empties the pane when the
-    // read gave no picture to show; `result` is how the read ended.
-    void ShowPicture(CImage* picture, ReadResult result);
+    // Takes the finished read of the loader, if there is one: whether there was.
+    BOOL TakeLoadedPicture();
+    // Replaces the shown picture with `picture`, or empties the pane when the read gave no
+    // picture to show; `result` is how the read ended.
+    void ShowPicture(std::unique_ptr<CImage> picture, ReadResult result);
     void EndLoadWait();
 
     CPaneHost* m_pHost = nullptr;
-    CImage* m_pImage = nullptr;
+    std::unique_ptr<CImage> m_pImage;
     std::unique_ptr<CImageLoader> m_loader;
     ReadResult m_eReadResult = ReadResult::NoReader;
     bool m_bLoadWait = false;  // the wait cursor is on for a pending read

@@ -1,12 +1,14 @@
 // Reads pictures on a worker thread for the image pane, so that the window never waits for a
 // reader.
 //
-// Show asks for the picture the pane is to show next; every Show supersedes all older
-// requests: a read in progress for another path is cancelled (it stops between rows) and its
-// result dropped. ReadAhead reads the picture that will probably be asked for next (the slide
-// show's next slide) while nothing else is to be read; a Show of that path takes it over,
-// finished or half-way. At any time the loader holds at most one picture read ahead and one
-// read in progress, besides the finished result waiting to be taken.
+// The loader keeps two slots: the shown one (the picture the pane asked for last, with Show)
+// and the read-ahead one (the picture that will probably be asked for next, the slide show's
+// next slide, with ReadAhead). Each slot is empty, queued for the worker, being read, or done
+// (its picture, or none for a failed read, waits to be taken). Every Show supersedes all older
+// requests: a read no slot wants any more is cancelled (it stops between rows), left to run
+// out on the worker and dropped; a cancelled read is never taken over. A Show of the picture
+// being read ahead takes that read over, finished or half-way. A read ahead begins only while
+// the shown slot is empty, so at most one picture is read ahead besides the one shown.
 //
 // Threads: Show, ReadAhead, CancelAll, TakeResult and Shutdown run on the owner's thread; the
 // reading runs on the worker, which also deletes what it read in vain (a cancelled read).
@@ -15,6 +17,7 @@
 #pragma once
 
 #include <condition_variable>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -41,11 +44,10 @@ public:
     // Drops every request, every picture read ahead and every waiting result.
     void CancelAll();
     // The result of the latest Show, once its read has ended: TRUE with `picture` set to the
-    // picture (owned by the caller now), or to null when the read failed, and `result` (when
-    // given) to how the read ended. FALSE while the read is still running, or when there is no
-    // request.
-    BOOL TakeResult(CImage*& picture, ReadResult* result = nullptr);
-    // Whether a Show is still waiting for its result.
+    // picture, or to null when the read failed, and `result` (when given) to how the read
+    // ended. FALSE while the read is still running, or when there is no request.
+    BOOL TakeResult(std::unique_ptr<CImage>& picture, ReadResult* result = nullptr);
+    // Whether a Show is still waiting for its result to be taken.
     BOOL IsPending() const;
     // Whether the picture of `path` has been read ahead and waits for its Show.
     BOOL HasReadAhead(const std::string& path) const;
@@ -56,6 +58,7 @@ private:
     struct Request {
         std::string path;
         int type = 0;
+        bool operator==(const Request&) const = default;
     };
     // A file's identity and state when its read began, so a changed file is read again.
     struct FileStamp {
@@ -64,33 +67,37 @@ private:
         unsigned long long inode = 0;
         bool operator==(const FileStamp&) const = default;
     };
-    struct Finished {
-        Request request;
-        FileStamp stamp;
-        std::unique_ptr<CImage> picture;  // null: the read failed
-        ReadResult result = ReadResult::Failed;
-    };
-    // The read the worker is doing now.
-    struct Running {
-        Request request;
-        bool forShow = false;  // a Show's read, or a read ahead
-        std::shared_ptr<CCancelFlag> cancel;
+    // The steps of a slot, in the order a read goes through them.
+    enum class SlotState { Empty, Queued, Reading, Done };
+    // One picture asked for. Only a slot in Reading has a read under way: `readId` names it
+    // and `cancel` stops it. A read that no slot names any more has been cancelled.
+    struct Slot {
+        SlotState state = SlotState::Empty;
+        Request request;                      // all but Empty
+        std::uint64_t readId = 0;             // Reading
+        std::shared_ptr<CCancelFlag> cancel;  // Reading
+        FileStamp stamp;                      // Done: the file as its read began
+        std::unique_ptr<CImage> picture;      // Done: null when the read failed
+        ReadResult result = ReadResult::Failed;  // Done: how the read ended
     };
 
     static FileStamp StampOf(const std::string& path);
     void WorkerLoop();
-    // Under the lock: cancels the running read unless it is for `keep`.
-    void CancelRunningLocked(const std::string* keep);
+    // Under the lock: empties `slot`, cancelling its read if one runs. What it held is handed
+    // back, so that a picture is deleted after the lock is released.
+    static Slot EmptySlotLocked(Slot& slot);
+    // Under the lock, after every change of the slots: asserts their invariant (debug builds).
+    void CheckSlotsLocked() const;
+    // Whether the worker has a read to begin.
+    bool HasWorkLocked() const;
 
     std::function<void()> m_resultReady;
     mutable std::mutex m_mutex;
     std::condition_variable m_wake;
     bool m_stopping = false;
-    bool m_showPending = false;               // a Show is waiting for its result
-    std::unique_ptr<Request> m_showRequest;   // a Show's read not begun yet
-    std::unique_ptr<Request> m_aheadRequest;  // a read ahead not begun yet
-    std::unique_ptr<Running> m_running;
-    std::unique_ptr<Finished> m_showResult;   // ready for TakeResult
-    std::unique_ptr<Finished> m_aheadResult;  // read ahead, waiting for its Show
+    Slot m_shown;                       // the latest Show
+    Slot m_ahead;                       // read ahead for a later Show
+    std::uint64_t m_lastReadId = 0;     // the last read begun
+    std::uint64_t m_readInProgress = 0; // the worker's read (a slot's, or a cancelled one); 0: idle
     std::thread m_worker;
 };

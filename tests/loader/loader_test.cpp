@@ -36,9 +36,9 @@ public:
     Loader() : loader([this] { ++ready; }) {}
     // Waits for the result of the latest Show; the picture or null.
     std::unique_ptr<CImage> Result() {
-        CImage* picture = nullptr;
+        std::unique_ptr<CImage> picture;
         EXPECT_TRUE(WaitFor([&] { return loader.TakeResult(picture) == TRUE; })) << "no result in time";
-        return std::unique_ptr<CImage>(picture);
+        return picture;
     }
     std::atomic<int> ready{0};
     CImageLoader loader;
@@ -59,7 +59,7 @@ TEST(ImageLoader, ReadsOnItsWorkerAndSaysWhenTheResultIsReady) {
     EXPECT_EQ(picture->GetWidth(), 30);
     EXPECT_EQ(picture->GetHeight(), 20);
     EXPECT_FALSE(test.loader.IsPending());
-    CImage* none = nullptr;
+    std::unique_ptr<CImage> none;
     EXPECT_FALSE(test.loader.TakeResult(none)) << "one result per Show";
 }
 
@@ -87,7 +87,7 @@ TEST(ImageLoader, ANewerRequestWinsAndASlowReadOvertakenNeverShows) {
     auto picture = test.Result();
     ASSERT_NE(picture, nullptr);
     EXPECT_EQ(picture->GetWidth(), 9);
-    CImage* later = nullptr;
+    std::unique_ptr<CImage> later;
     std::this_thread::sleep_for(50ms);
     EXPECT_FALSE(test.loader.TakeResult(later)) << "the overtaken read delivers nothing";
     EXPECT_EQ(test.ready, 1);
@@ -170,4 +170,41 @@ TEST(ImageLoader, GoesAwayDuringAHugeRead) {
         ASSERT_TRUE(WaitFor([&] { return MappedMiB() > before + 300; }));
     }
     EXPECT_LT(MappedMiB(), before + 100);
+}
+
+// A read cancelled by a newer request is never taken over, even by a request for its own
+// path: that request reads the picture again and gets it.
+TEST(ImageLoader, ACancelledReadIsNeverTakenOver) {
+    TempFolder folder;
+    const std::string other = folder / "other.png";
+    ASSERT_TRUE(WritePatternPicture(other, PictureKind::Png, 5, 5));
+    struct Case {
+        const char* name;
+        int width;  // each larger than the last, so that its block is mapped afresh
+        std::function<void(CImageLoader&, const std::string&)> start;  // begins reading the slow file
+        std::function<void(CImageLoader&)> cancel;                     // cancels that read
+    };
+    const Case cases[] = {
+        {"Show, Show, Show", 12000, [](CImageLoader& l, const std::string& slow) { l.Show(slow, IMAGE_GIF); },
+         [&](CImageLoader& l) { l.Show(other, IMAGE_PNG); }},
+        {"ReadAhead, ReadAhead, Show", 14000,
+         [](CImageLoader& l, const std::string& slow) { l.ReadAhead(slow, IMAGE_GIF); },
+         [&](CImageLoader& l) { l.ReadAhead(other, IMAGE_PNG); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string slow = folder / (std::to_string(c.width) + ".gif");
+        ASSERT_TRUE(WriteGifBomb(slow, c.width, c.width));
+        Loader test;
+        const long long before = MappedMiB();
+        c.start(test.loader, slow);
+        // The reader has made the picture's block: the read is under way.
+        ASSERT_TRUE(WaitFor([&] { return MappedMiB() > before + 100; }));
+        c.cancel(test.loader);
+        EXPECT_FALSE(test.loader.Show(slow, IMAGE_GIF));
+        auto picture = test.Result();
+        ASSERT_NE(picture, nullptr) << "the picture asked for last is delivered";
+        EXPECT_EQ(picture->GetWidth(), c.width);
+        EXPECT_FALSE(test.loader.IsPending());
+    }
 }

@@ -64,7 +64,7 @@ TEST_F(ImageViewTest, OnlyKnownExtensionsOpenAndEveryCallDropsThePicture) {
         ASSERT_EQ(::rename(scratch.c_str(), path.c_str()), 0);
 
         Show(3, 3);  // something to drop
-        EXPECT_EQ(view->OpenImageFile(path.c_str()), c.opens ? TRUE : FALSE);
+        EXPECT_EQ(Open(path), c.opens);
         EXPECT_EQ(view->GetReadResult(), c.result);
         if (c.opens) {
             ASSERT_NE(view->GetImage(), nullptr);
@@ -185,7 +185,7 @@ TEST_F(ImageViewTest, ScrollSizesOutliveTheDroppedPicture) {
     Paint();
     const SIZE total = view->GetTotalSize();
     EXPECT_EQ(total.cx, client.right + 100);
-    EXPECT_FALSE(view->OpenImageFile(pictures.path().c_str()));  // a folder: the pane empties
+    EXPECT_FALSE(Open(pictures.path()));  // a folder: the pane empties
     Paint();
     EXPECT_EQ(view->GetImage(), nullptr);
     EXPECT_EQ(view->GetTotalSize().cx, total.cx);
@@ -208,7 +208,7 @@ TEST_F(ImageViewTest, PalettedPictureDrawsItsColours) {
     ASSERT_LE(static_cast<unsigned char>(bytes[28]), 8) << "Qt wrote a BMP with a colour table";
     const std::string path = pictures / "indexed.bmp";
     WriteFile(path, bytes.toStdString());
-    ASSERT_TRUE(view->OpenImageFile(path.c_str()));
+    ASSERT_TRUE(Open(path));
     const QImage shown = Paint();
     const POINT at = view->GetDrawOffset();
     for (int y = 0; y < 4; ++y)
@@ -222,11 +222,11 @@ TEST_F(ImageViewTest, DeviceNamedLikeAPictureIsNotOpened) {
     Show(3, 3);
     // A reader that opened the FIFO would wait for a writer for ever: the alarm ends that.
     ::alarm(30);
-    EXPECT_FALSE(view->OpenImageFile(fifo.c_str()));
+    EXPECT_FALSE(Open(fifo));
     ::alarm(0);
     EXPECT_EQ(view->GetImage(), nullptr);
-    EXPECT_FALSE(view->OpenImageFile("/dev/zero.png"));
-    EXPECT_FALSE(view->OpenImageFile("/dev/null"));
+    EXPECT_FALSE(Open("/dev/zero.png"));
+    EXPECT_FALSE(Open("/dev/null"));
 }
 
 }  // namespace

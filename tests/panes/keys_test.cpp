@@ -117,7 +117,8 @@ TEST_F(KeysTest, WithAnEmptyListTheStepKeysDoNothing) {
     StartWith({});
     const std::string picture = folder / "elsewhere.bmp";
     WritePicture(picture, Gradient(9, 9));
-    ASSERT_TRUE(browser->image()->OpenImageFile(picture.c_str()));
+    browser->image()->LoadImageFile(picture.c_str());
+    ASSERT_EQ(ShownWidth(), 9);
     for (Qt::Key key : {Qt::Key_Space, Qt::Key_PageDown, Qt::Key_Backspace, Qt::Key_PageUp, Qt::Key_Home, Qt::Key_End})
         Press(browser->image(), key);
     EXPECT_TRUE(browser->spy().paths.empty());
@@ -149,7 +150,9 @@ TEST_F(KeysTest, ArrowKeysScrollALargePictureByALineAndControlKeysGoToItsCorners
     const QImage picture = Gradient(client.right * 3, client.bottom * 3);
     const std::string path = folder / "large.bmp";
     WritePicture(path, picture);
-    ASSERT_TRUE(pane->OpenImageFile(path.c_str()));
+    pane->LoadImageFile(path.c_str());
+    ASSERT_TRUE(WaitForPictures());
+    ASSERT_NE(pane->GetImage(), nullptr);
     pane->grab();  // the first paint gives the scroll range
     browser->Settle();
     const SIZE line = pane->GetLineSize();

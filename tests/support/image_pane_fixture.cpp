@@ -36,8 +36,14 @@ void ImagePaneTest::MovePointer(qreal x, qreal y) {
 QImage ImagePaneTest::Show(const QImage& picture) {
     const std::string path = pictures / ("shown" + std::to_string(++shown) + ".bmp");
     WritePicture(path, picture);
-    EXPECT_TRUE(view->OpenImageFile(path.c_str()));
+    EXPECT_TRUE(Open(path));
     return picture;
+}
+
+bool ImagePaneTest::Open(const std::string& path) {
+    view->LoadImageFile(path.c_str());
+    EXPECT_TRUE(WaitForPictures()) << "no end to the read of " << path;
+    return view->GetImage() != nullptr;
 }
 
 QImage ImagePaneTest::Show(int width, int height) { return Show(Gradient(width, height)); }

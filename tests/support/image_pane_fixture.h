@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 #include "browser.h"
 #include "platform/types.h"
@@ -21,6 +22,9 @@ protected:
     RECT Client() const;
     // The pointer at (x, y) of the widget, as the mouse moves it there.
     void MovePointer(qreal x, qreal y);
+    // Has the pane load `path` as a click on it does, waits for the read to end; whether a
+    // picture is shown now.
+    bool Open(const std::string& path);
     // The picture written as a BMP into the folder and opened in the pane; returns it.
     QImage Show(const QImage& picture);
     // A gradient picture of this size, shown.
