@@ -16,7 +16,7 @@ CImageView::CImageView() {
     // The loader's worker only posts; the pane takes the picture on its own thread. Posted
     // calls that have not run when the pane goes are dropped with it.
     m_loader = std::make_unique<CImageLoader>(
-        [this] { QMetaObject::invokeMethod(this, [this] { TakeLoadedPicture(); }, Qt::QueuedConnection); });
+        [this] { QMetaObject::invokeMethod(this, [this] { OnPictureRead(); }, Qt::QueuedConnection); });
 }
 
 CImageView::~CImageView() {
@@ -67,6 +67,10 @@ BOOL CImageView::TakeLoadedPicture() {
     EndLoadWait();
     ShowPicture(std::move(picture), result);
     return TRUE;
+}
+
+void CImageView::OnPictureRead() {
+    if (TakeLoadedPicture() && m_pHost) m_pHost->OnImageLoaded();
 }
 
 void CImageView::EndLoadWait() {

@@ -68,6 +68,9 @@ protected:
 private:
     // Takes the finished read of the loader, if there is one: whether there was.
     BOOL TakeLoadedPicture();
+    // The loader has finished a read for the pane (on the user-interface thread, posted by
+    // the worker): the picture is taken and the host told.
+    void OnPictureRead();
     // Replaces the shown picture with `picture`, or empties the pane when the read gave no
     // picture to show; `result` is how the read ended.
     void ShowPicture(std::unique_ptr<CImage> picture, ReadResult result);

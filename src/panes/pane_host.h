@@ -1,8 +1,8 @@
 // What the panes ask of the window that holds them, and no more: the options they read, the
 // status bar's message pane, ending the slide show, stepping through the file list, and
-// hearing that the image pane shows another picture. The
-// main frame is the host and hands itself to each pane once the panes exist; a pane without a
-// host reads every option as off and reports nowhere.
+// hearing that the image pane shows another picture and that a picture it waited for has been
+// read. The main frame is the host and hands itself to each pane once the panes exist; a pane
+// without a host reads every option as off and reports nowhere.
 #pragma once
 
 // Which file of the list the image pane's stepping keys ask for.
@@ -30,6 +30,9 @@ public:
     virtual void StepFile(FileStep step) = 0;
     // The image pane took another picture, or emptied (CImageView::GetImage tells which).
     virtual void PictureChanged() = 0;
+    // A picture the image pane waited for has been read: it is shown now, or the pane is
+    // empty after a failed read. Not told when a picture read ahead is shown at once.
+    virtual void OnImageLoaded() = 0;
 
 protected:
     ~CPaneHost() = default;

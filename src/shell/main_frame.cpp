@@ -171,9 +171,22 @@ void CMainFrame::ReadNextSlideAhead() {
 void CMainFrame::OnUpdateSlideShow(CCmdUI* ui) { ui->SetCheck(m_bSlideShow); }
 
 void CMainFrame::OnTimer(UINT id) {
-    if (CFileView* files = GetFilePane()) files->NextSlide();
-    ReadNextSlideAhead();
+    // A step runs to completion, its picture's reading included: a tick that finds the picture
+    // still being read waits for it (OnImageLoaded restarts the interval when it arrives), so
+    // every slide is shown, in order.
+    CImageView* image = GetImagePane();
+    if (!(m_bSlideShow && image && image->IsLoading())) {
+        if (CFileView* files = GetFilePane()) files->NextSlide();
+        ReadNextSlideAhead();
+    }
     CFrameWnd::OnTimer(id);
+}
+
+void CMainFrame::OnImageLoaded() {
+    if (!m_bSlideShow) return;
+    // The picture came after its tick: it stays on screen for a whole interval from now.
+    const int period = GetTimerElapse(ID_SLIDE_TIMER);
+    if (period > 0 && !SetTimer(ID_SLIDE_TIMER, static_cast<UINT>(period))) CancelSlideShow();
 }
 
 void CMainFrame::StepFile(FileStep step) {

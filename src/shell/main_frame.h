@@ -56,6 +56,8 @@ public:
     void StepFile(FileStep step) override;
     // The title and the status bar's information pane follow the picture shown.
     void PictureChanged() override;
+    // While the show runs, the interval starts again from a slide's arrival on screen.
+    void OnImageLoaded() override;
 
     // A file opened as the document (named on the command line or chosen with Open): a
     // picture is shown, and when its type is turned on its folder is listed too, the tree

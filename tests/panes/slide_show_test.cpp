@@ -1,6 +1,11 @@
 // Slide-show stepping: the frame's toggle starts it, each timer tick steps it, the order is
-// the list's current order, and an empty list cancels it with a message.
+// the list's current order, and an empty list cancels it with a message. Slides that take
+// longer to read than the interval are each shown, in order.
 #include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QThread>
 
 #include "picture/image.h"
 #include "panes/file_view.h"
@@ -9,6 +14,7 @@
 #include "platform/kernel/message_box.h"
 #include "shell/main_frame.h"
 #include "shell/resource.h"
+#include "support/picture_files.h"
 
 namespace {
 
@@ -16,8 +22,8 @@ using Names = std::vector<std::string>;
 
 class SlideShowTest : public ::testing::Test {
 protected:
-    void Start() {
-        browser = std::make_unique<Browser>(Options{}, RamDiskAt(folder.path()));
+    void Start(const Options& options = Options{}) {
+        browser = std::make_unique<Browser>(options, RamDiskAt(folder.path()));
         ASSERT_TRUE(browser->started());
         list = browser->list();
     }
@@ -27,7 +33,12 @@ protected:
         int width = 0;
         for (const std::string& name : names) WritePicture(where + "/" + name, Gradient(++width, 2));
     }
-    void Tick() { browser->frame()->OnTimer(1); }
+    // A tick once the slide shown has been read, as the timer's ticks come at any interval
+    // longer than a read.
+    void Tick() {
+        WaitForPictures();
+        browser->frame()->OnTimer(1);
+    }
     int ShownWidth() const {
         WaitForPictures();
         CImage* image = browser->image()->GetImage();
@@ -143,6 +154,60 @@ TEST_F(SlideShowTest, SortingDuringTheShowStepsInTheNewOrder) {
     browser->spy().paths.clear();
     Tick();
     EXPECT_EQ(browser->spy().paths, Names{folder / "a.png"});
+}
+
+// Calls `seen` before every event the application delivers: whatever the pane holds then has
+// lasted from one event to the next, and so could be painted.
+class EventWatch : public QObject {
+public:
+    explicit EventWatch(std::function<void()> seen) : m_seen(std::move(seen)) { qApp->installEventFilter(this); }
+    ~EventWatch() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject*, QEvent*) override {
+        m_seen();
+        return false;
+    }
+
+private:
+    std::function<void()> m_seen;
+};
+
+TEST_F(SlideShowTest, SlidesSlowerToReadThanTheIntervalAreEachShownInOrder) {
+    // Large JPEGs (each read takes far longer than the shortest interval), told apart by width.
+    const Names names{"a.jpg", "b.jpg", "c.jpg"};
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(WritePatternPicture(folder / names[i], PictureKind::Jpeg, 2400 + i, 1600));
+    Options options;
+    options.slides = 0;  // the timer's shortest period
+    Start(options);
+    SelectFolder(*browser, folder.path());
+    ASSERT_EQ(ListedNames(list), names);
+    browser->spy().paths.clear();
+
+    std::vector<int> shown{0};  // the widths the pane held, each change once; 0: empty
+    EventWatch watch([&] {
+        CImage* image = browser->image()->GetImage();
+        const int width = image ? image->GetWidth() : 0;
+        if (shown.back() != width) shown.push_back(width);
+    });
+    ASSERT_TRUE(browser->Command(ID_IMAGE_SLIDESHOW, list));
+    // Until seven slides were shown, or (as when every tick cancels the read under way) many
+    // more were asked for; at most two minutes.
+    QElapsedTimer clock;
+    clock.start();
+    while (shown.size() < 8 && browser->spy().paths.size() < 40 && clock.elapsed() < 120000) {
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(1);
+    }
+    ASSERT_TRUE(browser->Command(ID_IMAGE_SLIDESHOW, list));  // off
+
+    ASSERT_GE(shown.size(), 8u) << "slides asked for: " << browser->spy().paths.size();
+    EXPECT_EQ(std::vector<int>(shown.begin(), shown.begin() + 8),
+              (std::vector<int>{0, 2400, 2401, 2402, 2400, 2401, 2402, 2400}));
+    // Each slide was asked for once, when the one before it had been shown.
+    const std::string f = folder.path() + "/";
+    const Names asked{f + "a.jpg", f + "b.jpg", f + "c.jpg", f + "a.jpg", f + "b.jpg", f + "c.jpg", f + "a.jpg"};
+    ASSERT_GE(browser->spy().paths.size(), asked.size());
+    EXPECT_EQ(Names(browser->spy().paths.begin(), browser->spy().paths.begin() + 7), asked);
 }
 
 }  // namespace
