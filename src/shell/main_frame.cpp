@@ -134,11 +134,11 @@ void CMainFrame::OnSlideShow() {
     m_bSlideShow = m_bSlideShow ? 0 : 1;
     CFileView* files = GetFilePane();
     if (m_bSlideShow) {
-        // "Slides" is used as read; the timer bounds the period (0 or fewer seconds run at its
-        // shortest period, a huge number at its longest).
-        const std::int64_t period = std::int64_t{m_nSlides} * 1000;
-        if (!SetTimer(ID_SLIDE_TIMER, static_cast<UINT>(std::clamp<std::int64_t>(period, USER_TIMER_MINIMUM,
-                                                                                   USER_TIMER_MAXIMUM)))) {
+        // "Slides" is used as read. The period is the seconds times 1000 as the timer takes it,
+        // an unsigned 32-bit count, which the timer bounds: a negative count is a period beyond
+        // its longest, so such a show waits for ever instead of racing; 0 runs at its shortest.
+        const UINT period = static_cast<UINT>(static_cast<std::uint32_t>(m_nSlides) * 1000u);
+        if (!SetTimer(ID_SLIDE_TIMER, period)) {
             ShowMessageBox("SetTimer Failed", "Error", MB_OK | MB_ICONERROR);
             // No timer runs, so no show runs either.
             m_bSlideShow = 0;

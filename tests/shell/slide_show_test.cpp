@@ -76,13 +76,18 @@ TEST_F(SlideShowTest, TimerRunsForTheSlidesSecondsWhileTheShowRuns) {
 }
 
 TEST_F(SlideShowTest, StoredSlidesOutsideTheRangeRunWithinTheTimersBounds) {
-    // Used as read, but a timer runs at least every 10 ms and at most every 2^31 - 1 ms.
+    // Used as read: the seconds times 1000 as an unsigned 32-bit period, which the timer runs
+    // at least every 10 ms and at most every 2^31 - 1 ms. A negative count is thus a period
+    // beyond the longest (the show effectively never steps), 0 the shortest.
     const std::pair<const char*, int> cases[] = {{"0", 10},
-                                                 {"-1", 10},
-                                                 {"-2147483648", 10},
+                                                 {"-1", 2147483647},
+                                                 {"-15", 2147483647},
+                                                 {"-2147483", 2147483647},
+                                                 {"-2147483648", 10},  // times 1000 is 0 in 32 bits
                                                  {"2147483", 2147483000},
                                                  {"2147484", 2147483647},
-                                                 {"2147483647", 2147483647}};
+                                                 {"2147483647", 2147483647},
+                                                 {"4294968", 704}};  // 4294968000 in 32 bits
     for (const auto& [slides, period] : cases) {
         SCOPED_TRACE(slides);
         TearDown();
