@@ -55,12 +55,13 @@ BOOL CMainFrame::PreCreateWindow(CREATESTRUCT& cs) {
         const int right = bottom == -1 ? -1 : settings::Read(settings::kRight);
         if (top != -1 && left != -1 && bottom != -1 && right != -1) {
             if (CWinApp* app = AfxGetApp()) app->m_nCmdShow = status;
-            // Stored values are any integers: the arithmetic is done in 64 bits. A window is
-            // never larger than the work area (a stored size far beyond the screen would ask
-            // for a backing store of gigabytes) and never smaller than nothing.
+            // Stored values are any integers: the arithmetic is done in 64 bits. The size is the
+            // stored one, also across several screens; only a size beyond the whole desktop is
+            // cut to it (one far beyond every screen would ask for a backing store of
+            // gigabytes). Never smaller than nothing.
             const RECT work = GetWorkArea();
-            cs.cx = ClampToInt(std::int64_t{right} - left, 0, std::int64_t{work.right} - work.left);
-            cs.cy = ClampToInt(std::int64_t{bottom} - top, 0, std::int64_t{work.bottom} - work.top);
+            cs.cx = ClampToInt(std::int64_t{right} - left, 0, GetSystemMetrics(SM_CXVIRTUALSCREEN));
+            cs.cy = ClampToInt(std::int64_t{bottom} - top, 0, GetSystemMetrics(SM_CYVIRTUALSCREEN));
             // Stored coordinates are relative to the work area; the top-left corner stays on
             // the screen by at least an icon's size. Negative positions stay as read, down to
             // the farthest a window can be placed (so the window's edges stay representable).

@@ -141,11 +141,48 @@ TEST_F(PlacementTest, PositionIsClampedToTheScreenLessAnIconButNeverFromBelowNor
     EXPECT_EQ(m_frame->geometry(), QRect(far.expected, QSize(300, 200)));
 }
 
+// A window stored across two screens comes back at its own size, larger than the primary
+// screen's work area; only the whole desktop bounds it. The test placement_two_screens runs
+// this with two screens side by side, the second larger than the first.
+TEST_F(PlacementTest, AWindowAcrossTwoScreensKeepsItsSize) {
+    if (QGuiApplication::screens().size() < 2) GTEST_SKIP() << "needs a desktop of two screens";
+    const QRect desktop = QGuiApplication::primaryScreen()->virtualGeometry();
+    const QRect area = WorkArea();
+    ASSERT_GT(desktop.width(), area.width());
+    ASSERT_GT(desktop.height(), area.height());
+    const QSize size(area.width() + (desktop.width() - area.width()) / 2,
+                     area.height() + (desktop.height() - area.height()) / 2);
+    WriteSettings({{"Status", "1"},
+                   {"Left", "40"},
+                   {"Top", "30"},
+                   {"Right", std::to_string(40 + size.width())},
+                   {"Bottom", std::to_string(30 + size.height())}});
+    ASSERT_NE(Start(), nullptr);
+    EXPECT_EQ(m_frame->geometry(), QRect(QPoint(area.left() + 40, area.top() + 30), size));
+
+    // Beyond the whole desktop the size is cut to it.
+    WriteSettings({{"Status", "1"},
+                   {"Left", "0"},
+                   {"Top", "0"},
+                   {"Right", std::to_string(desktop.width() + 500)},
+                   {"Bottom", std::to_string(desktop.height() + 1)}});
+    CREATESTRUCT cs;
+    ASSERT_TRUE(m_frame->PreCreateWindow(cs));
+    EXPECT_EQ(QSize(cs.cx, cs.cy), desktop.size());
+
+    // Exit stores the size the window came back with.
+    m_frame->FindCommandAction(ID_APP_EXIT)->trigger();
+    Settle();
+    std::map<std::string, std::string> stored = ReadSettings();
+    EXPECT_EQ(stored["Right"], std::to_string(40 + size.width()));
+    EXPECT_EQ(stored["Bottom"], std::to_string(30 + size.height()));
+}
+
 }  // namespace
 
 // Placements no window closed by the program would leave behind: sizes whose arithmetic
 // overflows 32 bits, sizes far beyond the screen, edges at the ends of the integer range. The
-// program starts, the window keeps the top-left rule and is never larger than the work area.
+// program starts, the window keeps the top-left rule and is never larger than the whole desktop.
 struct HostilePlacement {
     const char* name;
     const char *left, *top, *right, *bottom;
@@ -153,26 +190,27 @@ struct HostilePlacement {
 
 class HostilePlacementTest : public ShellTest, public ::testing::WithParamInterface<HostilePlacement> {};
 
-TEST_P(HostilePlacementTest, WindowStartsWithinTheWorkArea) {
+TEST_P(HostilePlacementTest, WindowStartsWithinTheDesktop) {
     const HostilePlacement& p = GetParam();
     WriteSettings({{"Status", "1"}, {"Left", p.left}, {"Top", p.top}, {"Right", p.right}, {"Bottom", p.bottom}});
     ASSERT_NE(Start(), nullptr);
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const QRect desktop = QGuiApplication::primaryScreen()->virtualGeometry();
     const QRect area = WorkArea();
     const QRect window = m_frame->geometry();
-    EXPECT_LE(window.width(), area.width());
-    EXPECT_LE(window.height(), area.height());
+    EXPECT_LE(window.width(), desktop.width());
+    EXPECT_LE(window.height(), desktop.height());
     EXPECT_LE(window.left(), screen.width() - 32);
     EXPECT_LE(window.top(), screen.height() - 32);
 
-    // The size asked for is the stored one in 64 bits, bounded by nothing and the work area.
+    // The size asked for is the stored one in 64 bits, bounded by nothing and the whole desktop.
     const auto expected = [](const char* low, const char* high, int limit) {
         return static_cast<int>(std::clamp<long long>(std::stoll(high) - std::stoll(low), 0, limit));
     };
     CREATESTRUCT cs;
     ASSERT_TRUE(m_frame->PreCreateWindow(cs));
-    EXPECT_EQ(cs.cx, expected(p.left, p.right, area.width()));
-    EXPECT_EQ(cs.cy, expected(p.top, p.bottom, area.height()));
+    EXPECT_EQ(cs.cx, expected(p.left, p.right, desktop.width()));
+    EXPECT_EQ(cs.cy, expected(p.top, p.bottom, desktop.height()));
     EXPECT_EQ(cs.x, std::clamp<long long>(std::stoll(p.left) + area.left(), -QWIDGETSIZE_MAX, screen.width() - 32));
     EXPECT_EQ(cs.y, std::clamp<long long>(std::stoll(p.top) + area.top(), -QWIDGETSIZE_MAX, screen.height() - 32));
 

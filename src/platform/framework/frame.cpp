@@ -44,6 +44,8 @@ int GetSystemMetrics(int index) {
     case SM_CYSCREEN: return geometry.height();
     case SM_CXICON:
     case SM_CYICON: return 32;
+    case SM_CXVIRTUALSCREEN: return screen ? screen->virtualGeometry().width() : geometry.width();
+    case SM_CYVIRTUALSCREEN: return screen ? screen->virtualGeometry().height() : geometry.height();
     default: return 0;
     }
 }

@@ -40,6 +40,9 @@ constexpr int SM_CXSCREEN = 0;
 constexpr int SM_CYSCREEN = 1;
 constexpr int SM_CXICON = 11;
 constexpr int SM_CYICON = 12;
+// The whole desktop over every screen.
+constexpr int SM_CXVIRTUALSCREEN = 78;
+constexpr int SM_CYVIRTUALSCREEN = 79;
 int GetSystemMetrics(int index);
 // The primary screen's area without panels and docks, in screen coordinates.
 RECT GetWorkArea();
