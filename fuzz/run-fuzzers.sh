@@ -15,7 +15,7 @@ root=$PWD
 seconds=${1:-300}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(bmp gif jpeg png dib webp tiff heif)
+[ ${#targets[@]} -eq 0 ] && targets=(bmp gif jpeg png dib webp tiff heif ini)
 
 build=${QUILL_FUZZ_BUILD:-build-fuzz}
 source=${QUILL_FUZZ_SOURCE:-$root}
@@ -35,6 +35,7 @@ declare -A seeds=(
   [webp]="$corpora/webp-made"
   [tiff]="$corpora/tiff-libtiff"
   [heif]="$corpora/heif-libheif"
+  [ini]=""
 )
 
 status=0
