@@ -4,11 +4,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QSettings>
 #include <QTest>
 #include <csignal>
 #include <functional>
+#include <memory>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "replacement_counter.h"
@@ -134,6 +137,162 @@ TEST_F(SettingsTest, ClosingWritesTheFileOnceAndABatchWritesItOnce) {
     const std::map<std::string, std::string> stored = ReadSettings();
     for (const char* entry : {"Status", "Top", "Left", "Bottom", "Right"}) EXPECT_EQ(stored.count(entry), 1u) << entry;
     EXPECT_EQ(stored.at("TypeBMP"), "7");
+}
+
+// A file that is well-formed but for one line: every entry around that line is read as
+// written, the placement as much as the options, and closing the window keeps the file's
+// other lines, the malformed one included.
+struct OneMalformedLine {
+    const char* name;
+    const char* before;  // lines before the entries
+    const char* after;   // lines after them
+};
+
+const char* const kWellFormedEntries =
+    "Status=1\nTop=30\nLeft=20\nBottom=330\nRight=420\nTypeBMP=1\nTypePNG=1\nSlides=4\nFileView=1\nLocal=1\n";
+
+const OneMalformedLine kMalformedLines[] = {
+    {"HeaderWithoutItsBracketAfter", "[Quillane32]\n", "[Recent Files\nFile1=/tmp/a.png\n"},
+    {"HeaderWithoutItsBracketAmongThem", "[Quillane32]\nStatus=1\n[Other\nx=1\n[Quillane32]\n", ""},
+    {"OwnHeaderWithoutItsBracket", "[Quillane32\n", ""},
+    {"CutInsideAHeader", "[Quillane32]\n", "[Quill"},
+    {"CutInsideTheFirstHeader", "[Quill\n[Quillane32]\n", ""},
+    {"LineWithoutEquals", "[Quillane32]\nStatus=1\nthis line is no entry\n", ""},
+};
+
+class MalformedLineTest : public ShellTest, public ::testing::WithParamInterface<OneMalformedLine> {};
+
+TEST_P(MalformedLineTest, EveryWellFormedEntryIsReadAsWritten) {
+    const OneMalformedLine& file = GetParam();
+    const QByteArray text = QByteArray(file.before) + kWellFormedEntries + file.after;
+    QDir().mkpath(QFileInfo(SettingsPath()).absolutePath());
+    {
+        QFile settings(SettingsPath());
+        ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+        settings.write(text);
+    }
+    ASSERT_NE(Start(), nullptr);
+    EXPECT_EQ(m_frame->normalGeometry().size(), QSize(400, 300));
+    EXPECT_EQ(m_frame->GetTypeBMP(), 1);
+    EXPECT_EQ(m_frame->GetTypePNG(), 1);
+    EXPECT_EQ(m_frame->GetTypeJPG(), 0);
+    EXPECT_EQ(m_frame->GetFileView(), 1);
+    EXPECT_EQ(m_frame->GetLocal(), 1);
+    EXPECT_EQ(settings::Read(settings::kSlides), 4);
+    EXPECT_EQ(settings::Read(settings::kLeft), 20);
+
+    // Closing writes the placement the window came back with; nothing else changes.
+    m_frame->FindCommandAction(ID_APP_EXIT)->trigger();
+    Settle();
+    EXPECT_FALSE(m_frame->isVisible());
+    QFile settings(SettingsPath());
+    ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
+    const QByteArray stored = settings.readAll();
+    EXPECT_EQ(stored, text) << stored.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, MalformedLineTest, ::testing::ValuesIn(kMalformedLines),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Something at the settings file's lock that no writer removes: a folder or a FIFO left by a
+// crash, a sync tool or another user, or the lock of a writer that keeps it. A write gives up
+// within a short time and leaves the file as it was; the program goes on, and Exit exits.
+struct LockObstacle {
+    const char* name;
+    // Puts the obstacle there; what must live as long as it does.
+    std::function<std::shared_ptr<QLockFile>(const QString& lockPath)> make;
+};
+
+const LockObstacle kLockObstacles[] = {
+    {"Folder",
+     [](const QString& lockPath) {
+         EXPECT_TRUE(QDir().mkpath(lockPath));
+         return std::shared_ptr<QLockFile>();
+     }},
+    {"Fifo",
+     [](const QString& lockPath) {
+         EXPECT_EQ(::mkfifo(QFile::encodeName(lockPath).constData(), 0644), 0);
+         return std::shared_ptr<QLockFile>();
+     }},
+    {"LinkToAFifo",
+     [](const QString& lockPath) {
+         const QString fifo = lockPath + ".fifo";
+         EXPECT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
+         EXPECT_TRUE(QFile::link(fifo, lockPath));
+         return std::shared_ptr<QLockFile>();
+     }},
+    {"HeldByALiveWriter",
+     [](const QString& lockPath) {
+         auto held = std::make_shared<QLockFile>(lockPath);
+         EXPECT_TRUE(held->tryLock(0));
+         return held;
+     }},
+};
+
+class LockObstacleTest : public ShellTest, public ::testing::WithParamInterface<LockObstacle> {};
+
+TEST_P(LockObstacleTest, AWriteGivesUpLeavesTheFileAndTheProgramGoesOn) {
+    const QString lockPath = SettingsPath() + ".lock";
+    WriteSettings({{"Status", "1"}, {"Top", "30"}, {"Left", "20"}, {"Bottom", "330"}, {"Right", "420"}, {"TypeBMP", "1"}});
+    const QByteArray before = m_config.SettingsBytes();
+    const std::shared_ptr<QLockFile> held = GetParam().make(lockPath);
+
+    // Every step is bounded: one that waits for the lock for ever ends the test here.
+    ::alarm(60);
+    ASSERT_NE(Start(), nullptr);
+    EXPECT_EQ(m_frame->normalGeometry().size(), QSize(400, 300));
+    EXPECT_EQ(m_frame->GetTypeBMP(), 1);
+
+    EXPECT_FALSE(settings::Write(settings::kTypeGIF, 1));
+    {
+        const settings::Batch batch;  // as the options sheet's OK writes
+        settings::Write(settings::kTypeJPG, 1);
+    }
+    EXPECT_EQ(m_config.SettingsBytes(), before);
+
+    m_frame->setGeometry(m_frame->geometry().adjusted(0, 0, 50, 50));
+    m_frame->FindCommandAction(ID_APP_EXIT)->trigger();
+    Settle();
+    ::alarm(0);
+    EXPECT_FALSE(m_frame->isVisible());
+    EXPECT_EQ(m_config.SettingsBytes(), before);
+    EXPECT_TRUE(s_messages.empty());
+    // What was at the lock's path is still there, as it was.
+    struct stat status;
+    ASSERT_EQ(::lstat(QFile::encodeName(lockPath).constData(), &status), 0);
+    const std::string name = GetParam().name;
+    if (name == "Folder") {
+        EXPECT_TRUE(S_ISDIR(status.st_mode));
+    } else if (name == "Fifo") {
+        EXPECT_TRUE(S_ISFIFO(status.st_mode));
+    } else if (name == "LinkToAFifo") {
+        EXPECT_TRUE(S_ISLNK(status.st_mode));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LockObstacleTest, ::testing::ValuesIn(kLockObstacles),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SettingsTest, AStaleLockOfAWriterThatIsGoneIsTakenOver) {
+    // A lock file left by a crashed writer names a process that no longer runs.
+    WriteSettings({{"TypeBMP", "1"}});
+    ASSERT_NE(Start(), nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        QLockFile lock(SettingsPath() + ".lock");
+        lock.tryLock(0);
+        ::_exit(0);  // gone without unlocking
+    }
+    ASSERT_GT(child, 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(QFileInfo::exists(SettingsPath() + ".lock"));
+    ::alarm(60);
+    EXPECT_TRUE(settings::Write(settings::kTypeGIF, 1));
+    ::alarm(0);
+    EXPECT_EQ(ReadSettings()["TypeGIF"], "1");
+    EXPECT_EQ(ReadSettings()["TypeBMP"], "1");
+    EXPECT_FALSE(QFileInfo::exists(SettingsPath() + ".lock"));
 }
 
 // Settings files no run of the program leaves behind. Each starts the program within a bounded

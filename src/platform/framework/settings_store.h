@@ -1,16 +1,22 @@
 // The per-user settings store: named integer entries in named sections of one INI file,
-// $XDG_CONFIG_HOME/<key>/<profile>.ini (~/.config when XDG_CONFIG_HOME is not set). Each write
-// replaces the file atomically; an absent or unreadable entry gives the caller's default. A
-// path that is there but is no regular file (a FIFO, a device, a folder) is read as an empty
-// store and never written through.
+// $XDG_CONFIG_HOME/<key>/<profile>.ini (~/.config when XDG_CONFIG_HOME is not set), in the
+// layout QSettings writes. Each write replaces the file atomically; an absent or unreadable
+// entry gives the caller's default. The file is read tolerantly: a malformed line costs
+// nothing but itself, and a write changes only the lines of its entries. A path that is there
+// but is no regular file (a FIFO, a device, a folder) is read as an empty store and never
+// written through.
+//
+// Writers take <file>.lock first (as QSettings does, so that two programs never replace the
+// file over each other's changes). A write that cannot take it within a short time, or finds
+// something there that is no lock file (a folder, a FIFO), gives up and leaves the file as it
+// is.
 #pragma once
 
 #include <QString>
-#include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/types.h"
-
-class QSettings;
 
 class CSettingsStore {
 public:
@@ -34,11 +40,22 @@ public:
     void BeginBatch();
     BOOL EndBatch();
 
+    // How long a write waits for another writer's lock, in milliseconds.
+    static constexpr int kLockWaitMs = 1000;
+
 private:
-    // The store ready for writes, or null when the file cannot be written.
-    std::unique_ptr<QSettings> OpenForWriting() const;
+    struct PendingWrite {
+        std::string section, entry, value;
+    };
+
+    // Whether the file can be replaced: its folder exists or can be made, and the path is
+    // absent or a regular file that can be read.
+    BOOL CanWrite() const;
+    // Replaces the file with its current text and `writes` applied.
+    BOOL Commit(const std::vector<PendingWrite>& writes) const;
 
     QString m_path;
-    std::unique_ptr<QSettings> m_batch;
+    std::vector<PendingWrite> m_batch;
     BOOL m_bInBatch = FALSE;
+    BOOL m_bBatchWritable = FALSE;
 };
