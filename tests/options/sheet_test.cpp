@@ -3,6 +3,8 @@
 // cancelling it.
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QFile>
+#include <QKeySequence>
 #include <QGroupBox>
 #include <QLabel>
 #include <QRadioButton>
@@ -287,6 +289,34 @@ TEST_F(SheetTest, MovingTheTrackbarWithTheKeysSetsTheInterval) {
         ClickOk(sheet);
     }));
     EXPECT_EQ(ReadSettings()["Slides"], "14");
+}
+
+// Escape cancels and Enter (either key) confirms wherever the focus is: on any control of any
+// page, as on the sheet's buttons.
+TEST_F(SheetTest, EscapeAndEnterWorkFromEveryControlOfEveryPage) {
+    Start({{"Slides", "3"}});
+    const QString stored = m_browser->config().SettingsPath();
+    for (std::size_t tab = 0; tab < kPages.size(); ++tab) {
+        for (const TemplateControl& control : kPages[tab].controls) {
+            if (control.id < 0) continue;
+            for (const Qt::Key key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter}) {
+                SCOPED_TRACE(std::string(kPages[tab].tab) + " " + control.text + " " + std::to_string(control.id) +
+                             " " + QKeySequence(key).toString().toStdString());
+                // No file: only a confirmed sheet writes one.
+                QFile::remove(stored);
+                ASSERT_FALSE(QFile::exists(stored));
+                ASSERT_TRUE(RunOptions([&](COptionsDialog& sheet) {
+                    ClickTab(sheet, static_cast<int>(tab));
+                    QWidget* widget = Find(*sheet.GetPage(static_cast<int>(tab)), control);
+                    ASSERT_NE(widget, nullptr);
+                    widget->setFocus();
+                    QTest::keyClick(widget, key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+                    EXPECT_FALSE(sheet.isVisible());
+                }));
+                EXPECT_EQ(QFile::exists(stored), key != Qt::Key_Escape);
+            }
+        }
+    }
 }
 
 // Every way out that is not OK.

@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QDialogButtonBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QPushButton>
@@ -58,6 +59,11 @@ BOOL CPropertyPage::OnKillActive() { return UpdateData(TRUE); }
 void CPropertyPage::OnOK() {}
 
 void CPropertyPage::OnCancel() {}
+
+void CPropertyPage::keyPressEvent(QKeyEvent* event) {
+    // QDialog's own handling would end the page's (never shown) dialog loop and keep the key.
+    QWidget::keyPressEvent(event);
+}
 
 CPropertySheet::CPropertySheet(const char* caption, QWidget* parent, UINT selectPage)
     : QDialog(parent), m_nStartPage(selectPage) {

@@ -31,6 +31,11 @@ public:
     // The sheet was cancelled. Nothing by default.
     void OnCancel() override;
 
+protected:
+    // A page is no dialog of its own: Escape, Enter and the other keys its controls leave go
+    // on to the sheet, which cancels or confirms.
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     BOOL m_bInitialized = FALSE;
 };
