@@ -53,7 +53,9 @@ constexpr DitheredLevels MakeDitheredLevels() {
             table.level[(kMaxError + t) * 256 + level] = static_cast<std::uint8_t>(std::clamp(level + LimitedError(t), 0, 255));
     return table;
 }
-constexpr DitheredLevels kDitheredLevels = MakeDitheredLevels();
+// Filled when the program starts rather than by the compiler: its 130,816 entries are beyond
+// clang's default budget for constant evaluation.
+const DitheredLevels kDitheredLevels = MakeDitheredLevels();
 
 // What the row above passes down to a column is at most 9/16 of 255 levels either way; kept
 // with this bias it is positive, and so is the carry plus it, 4080 + 8 being the rounding.
