@@ -48,7 +48,8 @@ const OpenCase kOpenCases[] = {
     {"PICTURE.JPEG", "x.jpg", true, ReadResult::Read},          // upper case, long form
     {"photo.Png", "x.png", true, ReadResult::Read},
     {"name.", "x.bmp", false, ReadResult::NoReader},            // empty extension
-    {"scan.tif", "x.png", false, ReadResult::NoReader},         // a type without a reader
+    {"scan.pcx", "x.png", false, ReadResult::NoReader},         // a type without a reader
+    {"scan.tif", "x.png", false, ReadResult::Failed},           // a PNG under a TIFF name: libtiff refuses it
     {"plain.bmp", "x.bmp", true, ReadResult::Read},
     {"wrong.gif", "x.png", false, ReadResult::Failed},          // a PNG under a GIF name: the GIF reader refuses it
 };
