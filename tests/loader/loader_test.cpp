@@ -13,22 +13,12 @@
 #include "picture/image_loader.h"
 #include "support/picture_files.h"
 #include "support/temp_folder.h"
+#include "support/wait.h"
 #include "support/process_memory.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-
-// Waits up to `limit` for `done`; whether it came.
-bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit = 60s) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(2ms);
-    }
-    return true;
-}
-
 
 // A loader whose results the test takes as the pane does: once told one is ready.
 class Loader {

@@ -26,23 +26,12 @@
 #include "shell/main_frame.h"
 #include "shell/resource.h"
 #include "support/process_memory.h"
+#include "support/run_until.h"
 
 namespace {
 
 using Names = std::vector<std::string>;
 
-
-// Lets events run until `done`, at most 60 seconds.
-bool RunUntil(const std::function<bool()>& done) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > 60000) return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(1);
-    }
-    return true;
-}
 
 bool WaitCursorShows() {
     return QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
