@@ -9,7 +9,6 @@ set -u
 BIN=$1
 CORPORA=$2
 HERE=$(cd "$(dirname "$0")" && pwd)
-LOCATE="python3 $HERE/e2e_locate.py"
 source "$HERE/../support/e2e.sh"
 
 need_tools Xvfb xdotool import python3

@@ -23,9 +23,12 @@
 #   click_and_wait WINDOW X Y      a click at display position X,Y, then waits until WINDOW
 #                                  shows its result and stands still
 #   tree_open_folder FOLDER        opens FOLDER in the tree by the keyboard
+#   $LOCATE WHAT SHOT ...          e2e_locate.py: where WHAT is on the screenshot SHOT
 
 E2E_HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$E2E_HERE/../../tools/virtual_display.sh"
+# Finds the tree's drive icon, the list's page icon or a given picture on a screenshot.
+LOCATE="python3 $E2E_HERE/e2e_locate.py"
 
 BROWSER_PID=""
 BROWSER_WINDOW=""
