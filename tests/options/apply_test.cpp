@@ -11,7 +11,7 @@
 #include "platform/framework/list_control.h"
 #include "shell/main_frame.h"
 #include "shell/options_dialog.h"
-#include "replacement_counter.h"
+#include "support/replacement_counter.h"
 
 class ApplyTest : public OptionsTest {};
 

@@ -14,10 +14,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "replacement_counter.h"
 #include "shell/resource.h"
 #include "shell/settings.h"
 #include "shell_fixture.h"
+#include "support/replacement_counter.h"
 
 namespace {
 
