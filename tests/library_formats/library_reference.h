@@ -19,6 +19,8 @@
 #include "formats/png.h"
 #include "image/image_impl.h"
 #include "platform/gdi/cdc.h"
+#include "support/pane_drawing.h"
+#include "support/png_writer.h"
 
 namespace library_reference {
 
@@ -59,28 +61,24 @@ inline Picture Pattern(int width, int height, bool alpha, bool grey) {
 
 // Writes the picture as an 8-bit PNG: RGBA, RGB, grey with alpha or grey.
 inline bool WritePng(const std::string& path, const Picture& picture, bool alpha, bool grey) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(picture.width);
-    image.height = static_cast<png_uint_32>(picture.height);
-    image.format = grey ? (alpha ? PNG_FORMAT_GA : PNG_FORMAT_GRAY) : (alpha ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB);
-    const int channels = static_cast<int>(PNG_IMAGE_PIXEL_CHANNELS(image.format));
-    std::vector<png_byte> bytes;
-    for (const std::uint32_t pixel : picture.pixels) {
-        const int a = static_cast<int>(pixel >> 24), r = (pixel >> 16) & 0xFF, g = (pixel >> 8) & 0xFF, b = pixel & 0xFF;
-        if (grey) {
-            bytes.push_back(static_cast<png_byte>(r));
-        } else {
-            bytes.push_back(static_cast<png_byte>(r));
-            bytes.push_back(static_cast<png_byte>(g));
-            bytes.push_back(static_cast<png_byte>(b));
+    PngLayout layout;
+    layout.width = picture.width;
+    layout.height = picture.height;
+    layout.colorType = grey ? (alpha ? PNG_COLOR_TYPE_GRAY_ALPHA : PNG_COLOR_TYPE_GRAY)
+                            : (alpha ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB);
+    for (int y = 0; y < picture.height; ++y) {
+        std::vector<png_byte>& row = layout.rows.emplace_back();
+        for (int x = 0; x < picture.width; ++x) {
+            const std::uint32_t pixel = picture.pixels[static_cast<std::size_t>(y) * picture.width + x];
+            row.push_back(static_cast<png_byte>(pixel >> 16));
+            if (!grey) {
+                row.push_back(static_cast<png_byte>(pixel >> 8));
+                row.push_back(static_cast<png_byte>(pixel));
+            }
+            if (alpha) row.push_back(static_cast<png_byte>(pixel >> 24));
         }
-        if (alpha) bytes.push_back(static_cast<png_byte>(a));
     }
-    const bool written =
-        png_image_write_to_file(&image, path.c_str(), 0, bytes.data(), picture.width * channels, nullptr) != 0;
-    png_image_free(&image);
-    return written;
+    return ::WritePng(path, layout);
 }
 
 // An 8-bit PNG as the field's tools write it (heif-convert), read back without any conversion
@@ -139,17 +137,9 @@ inline Picture Composited(const Picture& picture, bool grey = false) {
     return out;
 }
 
-// The picture as the image pane shows it: palette selected, drawn 1:1 onto a memory surface.
+// The picture as the image pane shows it, drawn 1:1.
 inline Picture Drawn(CImageImpl& image) {
-    CMemoryDC dc(image.GetWidth(), image.GetHeight());
-    if (image.GetPalette()) {
-        dc.SelectPalette(image.GetPalette(), TRUE);
-        dc.RealizePalette();
-    }
-    EXPECT_TRUE(image.Draw(&dc, 0, 0, -1, -1, 0, 0));
-    Picture picture{image.GetWidth(), image.GetHeight(), dc.Pixels()};
-    for (std::uint32_t& pixel : picture.pixels) pixel |= 0xFF000000u;
-    return picture;
+    return Picture{image.GetWidth(), image.GetHeight(), DrawnAsThePane(image)};
 }
 
 // The first mismatching pixel, for a readable failure.
