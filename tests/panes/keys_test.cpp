@@ -4,6 +4,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QItemSelectionModel>
 #include <QKeySequence>
 #include <QTest>
 
@@ -217,6 +218,62 @@ TEST_F(KeysTest, EnterInTheListShowsTheSelectedFileAsAClickWould) {
     EXPECT_EQ(ShownWidth(), widthOf[names[selected]]);
     Press(items, Qt::Key_Enter);  // the keypad's Enter too
     EXPECT_EQ(browser->spy().paths.size(), 2u);
+}
+
+}  // namespace
+
+namespace {
+
+// Home and End in the list select the first and the last file, in every arrangement, also one
+// out of sight, from every start: no item in the focus frame, the frame already on that item
+// but the item not selected (where a list taking the focus from the keyboard puts it), another
+// item selected. Enter then shows the file selected.
+TEST_F(KeysTest, HomeAndEndInTheListMoveTheSelection) {
+    std::vector<std::string> files;
+    for (int i = 0; i < 80; ++i) files.push_back("p" + std::to_string(100 + i) + ".png");
+    StartWith(files);
+    const std::vector<std::string> names = ListedNames(browser->list());
+    const int last = static_cast<int>(names.size()) - 1;
+    for (const DWORD arrangement : {DWORD(LVS_REPORT), DWORD(LVS_LIST), DWORD(LVS_ICON)}) {
+        SCOPED_TRACE("arrangement " + std::to_string(arrangement));
+        browser->list()->ModifyStyle(LVS_TYPEMASK, arrangement);
+        browser->Settle();
+        QAbstractItemView* items = browser->list()->GetListCtrl().ActiveView();
+        items->setFocus();
+        browser->Settle();
+        QItemSelectionModel* selection = items->selectionModel();
+        auto pressAndShow = [&](Qt::Key key, int item) {
+            SCOPED_TRACE(KeyName(key) + " towards " + std::to_string(item));
+            browser->spy().paths.clear();
+            Press(items, key);
+            EXPECT_TRUE(browser->spy().paths.empty()) << "moving the selection shows nothing";
+            EXPECT_EQ(Selected(), item);
+            EXPECT_EQ(selection->selectedRows().size(), 1);
+            // The focus frame is on the item selected, and the item is in sight.
+            EXPECT_EQ(items->currentIndex().row(), item);
+            EXPECT_TRUE(items->viewport()->rect().intersects(items->visualRect(items->currentIndex())));
+            EXPECT_TRUE(items->hasFocus());
+            Press(items, Qt::Key_Return);
+            ASSERT_EQ(browser->spy().paths.size(), 1u);
+            EXPECT_EQ(browser->spy().paths.back(), folder / names[static_cast<size_t>(item)]);
+            EXPECT_EQ(ShownWidth(), widthOf[names[static_cast<size_t>(item)]]);
+        };
+        for (const auto& [key, item] : {std::pair{Qt::Key_Home, 0}, std::pair{Qt::Key_End, last}}) {
+            for (const int frame : {-1, item}) {
+                SCOPED_TRACE("frame on " + std::to_string(frame));
+                selection->clear();
+                if (frame >= 0) selection->setCurrentIndex(items->model()->index(frame, 0), QItemSelectionModel::NoUpdate);
+                pressAndShow(key, item);
+            }
+        }
+        // From the other end, and from the middle.
+        pressAndShow(Qt::Key_End, last);
+        pressAndShow(Qt::Key_Home, 0);
+        for (const Qt::Key key : {Qt::Key_Home, Qt::Key_End}) {
+            browser->list()->GetListCtrl().SetSelectedItem(last / 2);
+            pressAndShow(key, key == Qt::Key_Home ? 0 : last);
+        }
+    }
 }
 
 }  // namespace

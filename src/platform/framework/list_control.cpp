@@ -473,16 +473,37 @@ BOOL CListCtrl::EnsureVisible(int item) {
     return TRUE;
 }
 
+bool CListCtrl::SelectEndItem(QAbstractItemView* view, bool first) {
+    PublishPendingItems();
+    const int count = GetItemCount();
+    if (count == 0) return false;
+    const QModelIndex target = m_model->index(first ? 0 : count - 1);
+    QItemSelectionModel* selection = view->selectionModel();
+    // The views select an item only when a key moves the focus frame: they leave the frame on
+    // the first item, unselected, when they take the focus from the keyboard, and with no item
+    // in the frame they take End to the first item. Those moves they would get wrong are made
+    // here; the others are theirs, which keeps their anchor for Shift+arrow.
+    const QModelIndex current = selection->currentIndex();
+    if (current.isValid() && current.row() != target.row()) return false;
+    selection->setCurrentIndex(target, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    view->scrollTo(target);
+    return true;
+}
+
 bool CListCtrl::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_report || watched == m_itemsView) {
         // The views themselves: Enter is told to the owner and goes no further; the other keys
         // move the selection as the views do.
         if (event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent*>(event)->key();
+            const auto* keyEvent = static_cast<QKeyEvent*>(event);
+            const int key = keyEvent->key();
             if ((key == Qt::Key_Return || key == Qt::Key_Enter) && m_return) {
                 m_return();
                 return true;
             }
+            if ((key == Qt::Key_Home || key == Qt::Key_End) && !(keyEvent->modifiers() & ~Qt::KeypadModifier) &&
+                SelectEndItem(static_cast<QAbstractItemView*>(watched), key == Qt::Key_Home))
+                return true;
         }
         return QWidget::eventFilter(watched, event);
     }

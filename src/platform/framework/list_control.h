@@ -186,6 +186,9 @@ private:
     };
 
     void ApplyStyle();
+    // Home (first) or End in `view`: selects the first or the last item where the view itself
+    // would not; FALSE leaves the key to the view.
+    bool SelectEndItem(QAbstractItemView* view, bool first);
     void PublishPendingItems() const;
     void SchedulePublish();
     QString DisplayText(int row) const;
