@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QTreeView>
 
+#include <cstdio>
 #include <cstring>
 
 #include "picture/image.h"
@@ -218,6 +220,47 @@ TEST_F(FileViewTest, LongNamesAreCopiedWithinTheOfferedBuffer) {
     list->GetListCtrl().GetItemText(0, 0, buffer, 16);
     EXPECT_EQ(std::string(buffer), std::string(15, 'n'));
     for (std::size_t i = 16; i < sizeof buffer; ++i) EXPECT_EQ(buffer[i], 'Z') << i;
+}
+
+// After the list was scrolled to its end, the next folder chosen in the tree is listed from its
+// top, in every arrangement.
+TEST(FileViewScrollTest, ANewFolderIsListedFromItsTop) {
+    TempFolder first, second;
+    for (int i = 0; i < 400; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "picture%03d.png", i);
+        WriteFile(first / name, "");
+        WriteFile(second / name, "");
+    }
+    Browser browser(Options{}, RamDiskAt(first.path()));
+    ASSERT_TRUE(browser.started());
+    CFileView* list = browser.list();
+    for (const DWORD arrangement : {DWORD(LVS_REPORT), DWORD(LVS_LIST), DWORD(LVS_ICON)}) {
+        SCOPED_TRACE("arrangement " + std::to_string(arrangement));
+        list->ModifyStyle(LVS_TYPEMASK, arrangement);
+        SelectFolder(browser, first.path());
+        QAbstractItemView* view = list->GetListCtrl().ActiveView();
+        QScrollBar* bars[] = {view->verticalScrollBar(), view->horizontalScrollBar()};
+        int scrolled = 0;
+        for (QScrollBar* bar : bars) {
+            bar->setValue(bar->maximum());
+            scrolled += bar->value();
+        }
+        browser.Settle();
+        ASSERT_GT(scrolled, 0);
+        ASSERT_NE(list->GetListCtrl().HitTest(QPoint(4, 4)), 0);
+
+        SelectFolder(browser, second.path());
+        EXPECT_EQ(list->GetFolder(), second.path() + "/");
+        EXPECT_EQ(view->verticalScrollBar()->value(), 0);
+        EXPECT_EQ(view->horizontalScrollBar()->value(), 0);
+        // The first item is where the list starts, in sight.
+        CListCtrl& control = list->GetListCtrl();
+        const QRect item = control.GetItemRect(0);
+        ASSERT_FALSE(item.isEmpty());
+        const QRect inSight(view->viewport()->mapTo(&control, QPoint(0, 0)), view->viewport()->size());
+        EXPECT_TRUE(inSight.contains(item.topLeft())) << item.x() << "," << item.y();
+    }
 }
 
 }  // namespace

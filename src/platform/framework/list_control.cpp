@@ -10,6 +10,7 @@
 #include <QIcon>
 #include <QImage>
 #include <QListView>
+#include <QScrollBar>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -345,6 +346,12 @@ BOOL CListCtrl::DeleteAllItems() {
     m_texts.clear();
     m_model->published = 0;
     m_model->EndReset();
+    // The empty list is back at its top-left corner, so the items listed next start there
+    // and not where the old ones were scrolled to.
+    for (QAbstractItemView* view : {static_cast<QAbstractItemView*>(m_report), static_cast<QAbstractItemView*>(m_itemsView)}) {
+        view->verticalScrollBar()->setValue(0);
+        view->horizontalScrollBar()->setValue(0);
+    }
     return TRUE;
 }
 
