@@ -1,21 +1,32 @@
 // Files dropped on the window from a file manager.
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFile>
-#include <QFileInfo>
 #include <QMimeData>
+#include <sys/stat.h>
 
 #include "picture/image_type.h"
+#include "platform/kernel/file_url.h"
 #include "panes/file_view.h"
 #include "shell/main_frame.h"
 
+namespace {
+
+bool IsRegularFile(const std::string& path) {
+    struct stat status;
+    return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
+}  // namespace
+
 std::string CMainFrame::DroppedPicturePath(const QList<QUrl>& urls) {
     for (const QUrl& url : urls) {
-        if (!url.isLocalFile()) continue;
-        const QString local = url.toLocalFile();
+        // The URL as sent, percent-encoded: it decodes to the name's own bytes, also where they
+        // are not UTF-8 (QUrl::toLocalFile would put replacement characters in their place and
+        // name another file).
+        std::string path;
+        if (!LocalPathFromFileUrl(url.toEncoded().toStdString(), path)) continue;
         // A folder, or a file of a type the readers do not know, is not shown.
-        if (!QFileInfo(local).isFile()) continue;
-        const std::string path = QFile::encodeName(local).toStdString();
+        if (!IsRegularFile(path)) continue;
         if (ImageTypeFromPath(path) != IMAGE_NONE) return path;
     }
     return {};

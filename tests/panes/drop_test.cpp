@@ -87,6 +87,42 @@ TEST_F(DropTest, ADropOnAnyPaneReachesTheWindow) {
     EXPECT_EQ(browser->spy().paths.size(), 3u);
 }
 
+// A file manager sends a name that is not UTF-8 percent-encoded, byte by byte: the file with
+// exactly those bytes is shown, as the list shows and opens it.
+TEST_F(DropTest, ANameThatIsNotUtf8IsDecodedToTheFilesOwnBytes) {
+    struct Name {
+        std::string bytes;  // the name on disk
+        const char* encoded;  // as the URL carries it
+    };
+    const Name names[] = {
+        {"caf\xE9.png", "caf%E9.png"},             // Latin-1
+        {"\xFF\xFE pic.bmp", "%FF%FE%20pic.bmp"},  // no encoding at all, and a space
+        {"b\xC3\xA9.png", "b%C3%A9.png"},           // UTF-8, for comparison
+    };
+    int width = 50;
+    for (const Name& name : names) {
+        SCOPED_TRACE(name.encoded);
+        const std::string path = other / name.bytes;
+        WritePicture(path, Gradient(width, 4));
+        QMimeData data;
+        data.setData("text/uri-list", QByteArray::fromStdString("file://" + other.path() + "/" + name.encoded + "\r\n"));
+        ASSERT_EQ(data.urls().size(), 1);
+        EXPECT_EQ(CMainFrame::DroppedPicturePath(data.urls()), path);
+
+        const QPoint at = browser->frame()->rect().center();
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(browser->frame(), &enter);
+        EXPECT_TRUE(enter.isAccepted());
+        QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(browser->frame(), &drop);
+        browser->Settle();
+        ASSERT_FALSE(browser->spy().paths.empty());
+        EXPECT_EQ(browser->spy().paths.back(), path);
+        EXPECT_EQ(ShownWidth(), width);
+        ++width;
+    }
+}
+
 TEST_F(DropTest, FoldersAndOtherFilesLeaveEverythingAsItIs) {
     MakeFolder(other / "pictures.png");  // a folder, named like a picture
     WriteFile(other / "notes.txt", "text");
