@@ -36,7 +36,7 @@ int CompareNoCase(const char* a, const char* b) {
 }  // namespace
 
 const char* const CFileView::kNoTypesHint =
-    "No picture types are shown.\nTurn them on in View > Options,\non the Files page.";
+    "No picture types are shown.\nTurn them on in View > Options,\non the Files page: JPG, BMP, GIF,\nPNG, WEBP, TIFF, HEIC, AVIF.";
 
 CFileView::CFileView() : m_list(this) {}
 
@@ -78,7 +78,9 @@ int CFileView::OnCreate(CCreateContext* context) {
 
 BOOL CFileView::IsHintShown() const {
     if (m_list.GetItemCount() != 0) return FALSE;
-    return !m_pHost || (!m_pHost->GetTypeBMP() && !m_pHost->GetTypeGIF() && !m_pHost->GetTypeJPG() && !m_pHost->GetTypePNG());
+    return !m_pHost || (!m_pHost->GetTypeBMP() && !m_pHost->GetTypeGIF() && !m_pHost->GetTypeJPG() && !m_pHost->GetTypePNG() &&
+                        !m_pHost->GetTypeWEBP() && !m_pHost->GetTypeTIFF() && !m_pHost->GetTypeHEIC() &&
+                        !m_pHost->GetTypeAVIF());
 }
 
 void CFileView::OnStyleChanged(DWORD oldStyle, DWORD newStyle) {
@@ -134,6 +136,10 @@ BOOL CFileView::IsShownImageFile(const std::string& name) const {
     case IMAGE_JPG: return m_pHost->GetTypeJPG() != 0;
     case IMAGE_GIF: return m_pHost->GetTypeGIF() != 0;
     case IMAGE_PNG: return m_pHost->GetTypePNG() != 0;
+    case IMAGE_WEBP: return m_pHost->GetTypeWEBP() != 0;
+    case IMAGE_TIFF: return m_pHost->GetTypeTIFF() != 0;
+    case IMAGE_HEIF: return m_pHost->GetTypeHEIC() != 0;
+    case IMAGE_AVIF: return m_pHost->GetTypeAVIF() != 0;
     case IMAGE_BMP: return m_pHost->GetTypeBMP() != 0;
     default: return FALSE;
     }

@@ -15,6 +15,10 @@ public:
     virtual int GetTypeGIF() const = 0;
     virtual int GetTypeJPG() const = 0;
     virtual int GetTypePNG() const = 0;
+    virtual int GetTypeWEBP() const = 0;
+    virtual int GetTypeTIFF() const = 0;
+    virtual int GetTypeHEIC() const = 0;  // .heic and .heif
+    virtual int GetTypeAVIF() const = 0;
     virtual int GetFloppy() const = 0;
     virtual int GetLocal() const = 0;
     virtual int GetNetwork() const = 0;

@@ -41,6 +41,10 @@ public:
     int GetTypeGIF() const override { return m_bTypeGIF; }
     int GetTypeJPG() const override { return m_bTypeJPG; }
     int GetTypePNG() const override { return m_bTypePNG; }
+    int GetTypeWEBP() const override { return m_bTypeWEBP; }
+    int GetTypeTIFF() const override { return m_bTypeTIFF; }
+    int GetTypeHEIC() const override { return m_bTypeHEIC; }
+    int GetTypeAVIF() const override { return m_bTypeAVIF; }
     int GetFloppy() const override { return m_bFloppy; }
     int GetLocal() const override { return m_bLocal; }
     int GetNetwork() const override { return m_bNetwork; }
@@ -131,6 +135,10 @@ protected:
     int m_bTypeGIF = 0;
     int m_bTypeJPG = 0;
     int m_bTypePNG = 0;
+    int m_bTypeWEBP = 0;
+    int m_bTypeTIFF = 0;
+    int m_bTypeHEIC = 0;
+    int m_bTypeAVIF = 0;
     int m_bFloppy = 0;
     int m_bLocal = 0;
     int m_bNetwork = 0;

@@ -26,6 +26,10 @@ void CFilesPage::DoDataExchange(CDataExchange* dx) {
     DDX_Check(dx, IDC_GIF, m_bGIF);
     DDX_Check(dx, IDC_JPG, m_bJPG);
     DDX_Check(dx, IDC_PNG, m_bPNG);
+    DDX_Check(dx, IDC_WEBP, m_bWEBP);
+    DDX_Check(dx, IDC_TIFF, m_bTIFF);
+    DDX_Check(dx, IDC_HEIC, m_bHEIC);
+    DDX_Check(dx, IDC_AVIF, m_bAVIF);
 }
 
 CViewsPage::CViewsPage() : CPropertyPage(IDD_VIEWS) {}

@@ -27,6 +27,10 @@ public:
     int m_bGIF = 0;
     int m_bJPG = 0;
     int m_bPNG = 0;
+    int m_bWEBP = 0;
+    int m_bTIFF = 0;
+    int m_bHEIC = 0;  // .heic and .heif
+    int m_bAVIF = 0;
 };
 
 // The file list's default format: -1 none chosen, 0 report, 1 list.

@@ -35,6 +35,10 @@ TEST_F(ApplyTest, OkWithoutChangesWritesAllTenAndOnlyTheImagePaneRepaints) {
                                        {"TypeGIF", "0"},
                                        {"TypeJPG", "1"},
                                        {"TypePNG", "0"},
+                                       {"TypeWEBP", "0"},
+                                       {"TypeTIFF", "0"},
+                                       {"TypeHEIC", "0"},
+                                       {"TypeAVIF", "0"},
                                        {"Slides", "7"},
                                        {"FileView", "1"},
                                        {"Floppy", "0"},
@@ -54,8 +58,8 @@ TEST_F(ApplyTest, OkReplacesTheSettingsFileOnce) {
     ReplacementCounter replacements(m_browser->config().SettingsPath());
     ASSERT_TRUE(replacements.IsWatching());
     ASSERT_TRUE(RunOptions([&](COptionsDialog& sheet) { ClickOk(sheet); }));
-    // All ten entries, one change to the file.
-    EXPECT_EQ(ReadSettings().size(), 10u);
+    // All fourteen entries, one change to the file.
+    EXPECT_EQ(ReadSettings().size(), 14u);
     EXPECT_EQ(replacements.Count(), 1);
 }
 
@@ -76,6 +80,10 @@ TEST_F(ApplyTest, EveryControlReachesItsOwnEntryAndField) {
                                        {"TypeGIF", "1"},
                                        {"TypeJPG", "0"},
                                        {"TypePNG", "0"},
+                                       {"TypeWEBP", "0"},
+                                       {"TypeTIFF", "0"},
+                                       {"TypeHEIC", "0"},
+                                       {"TypeAVIF", "0"},
                                        {"Slides", "12"},
                                        {"FileView", "1"},
                                        {"Floppy", "0"},
