@@ -33,7 +33,7 @@ public:
     void OnClose() override;
     void OnTimer(UINT id) override;
 
-    // Reads the ten options from the settings into the fields.
+    // Reads the fourteen options from the settings into the fields.
     void LoadOptions();
 
     // The options, read-only, for the panes (which reach them as their host).
@@ -97,7 +97,7 @@ public:
         int CMainFrame::*field;
         int& (*pageMember)(COptionsDialog& sheet);
     };
-    // The ten options, in the order they are read and written. Loading, storing and the sheet
+    // The fourteen options, in the order they are read and written. Loading, storing and the sheet
     // all go by this one table.
     static std::span<const Option> Options();
 
@@ -116,7 +116,7 @@ protected:
 
     // Gives the three panes the window they read options from (null: none).
     void HandHostToPanes(CPaneHost* host);
-    // Shows the options sheet; on OK stores the ten options and brings the panes up to date.
+    // Shows the options sheet; on OK stores the fourteen options and brings the panes up to date.
     void OnOptions();
     void OnStretch();
     void OnUpdateStretch(CCmdUI* ui);

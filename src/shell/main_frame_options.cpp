@@ -1,4 +1,4 @@
-// The ten options of the main frame: the table that ties each to its entry and its page, loading
+// The fourteen options of the main frame: the table that ties each to its entry and its page, loading
 // them, and the View menu's Options command that shows the sheet and stores them.
 #include "panes/drive_view.h"
 #include "panes/file_view.h"
@@ -45,7 +45,7 @@ void CMainFrame::OnOptions() {
     if (sheet.DoModal() != IDOK) return;
 
     CWaitCursor wait;
-    // All ten, also those of pages never opened: they carry the values given above. The file
+    // All fourteen, also those of pages never opened: they carry the values given above. The file
     // changes once, when the batch ends.
     {
         const settings::Batch batch;

@@ -1,4 +1,4 @@
-// A confirmed sheet: all ten entries written, the fields reloaded, and the three panes told
+// A confirmed sheet: all fourteen entries written, the fields reloaded, and the three panes told
 // in turn; each pane then does only what its own change asks for.
 #include <QCheckBox>
 #include <QSlider>
@@ -15,7 +15,7 @@
 
 class ApplyTest : public OptionsTest {};
 
-TEST_F(ApplyTest, OkWithoutChangesWritesAllTenAndOnlyTheImagePaneRepaints) {
+TEST_F(ApplyTest, OkWithoutChangesWritesAllFourteenAndOnlyTheImagePaneRepaints) {
     // Distinct values, some entries absent (their defaults), one left-over of another kind.
     Start({{"TypeBMP", "1"}, {"TypeJPG", "1"}, {"Slides", "7"}, {"FileView", "1"}, {"Removable", "1"},
            {"Status", "-1"}});
@@ -101,6 +101,44 @@ TEST_F(ApplyTest, EveryControlReachesItsOwnEntryAndField) {
     m_frame->ExecuteCommand(32783);
     EXPECT_EQ(m_frame->GetTimerElapse(1), 12000);
     m_frame->ExecuteCommand(32783);
+}
+
+// Each box of the Files page shows its own stored entry and writes it alone, into its own field.
+TEST_F(ApplyTest, EachFileTypeBoxShowsAndWritesItsOwnEntry) {
+    struct TypeBox {
+        int id;
+        const char* entry;
+        int (CMainFrame::*field)() const;
+    };
+    const TypeBox boxes[] = {{1006, "TypeJPG", &CMainFrame::GetTypeJPG},   {1007, "TypeBMP", &CMainFrame::GetTypeBMP},
+                             {1008, "TypeGIF", &CMainFrame::GetTypeGIF},   {1009, "TypePNG", &CMainFrame::GetTypePNG},
+                             {1017, "TypeWEBP", &CMainFrame::GetTypeWEBP}, {1018, "TypeTIFF", &CMainFrame::GetTypeTIFF},
+                             {1019, "TypeHEIC", &CMainFrame::GetTypeHEIC}, {1020, "TypeAVIF", &CMainFrame::GetTypeAVIF}};
+    for (const TypeBox& box : boxes) {
+        SCOPED_TRACE(box.entry);
+        // Stored on: its box alone is ticked. Cleared there, then ticked alone from nothing.
+        Start({{box.entry, "1"}});
+        ASSERT_TRUE(RunOptions([&](COptionsDialog& sheet) {
+            ClickTab(sheet, 1);
+            for (const TypeBox& other : boxes) {
+                auto* check = qobject_cast<QCheckBox*>(Control(sheet.m_filesPage, other.id));
+                ASSERT_NE(check, nullptr);
+                EXPECT_EQ(check->isChecked(), other.id == box.id) << other.entry;
+            }
+            Click(Control(sheet.m_filesPage, box.id));
+            ClickOk(sheet);
+        }));
+        for (const TypeBox& other : boxes) EXPECT_EQ(ReadSettings()[other.entry], "0") << other.entry;
+        ASSERT_TRUE(RunOptions([&](COptionsDialog& sheet) {
+            ClickTab(sheet, 1);
+            Click(Control(sheet.m_filesPage, box.id));
+            ClickOk(sheet);
+        }));
+        for (const TypeBox& other : boxes) {
+            EXPECT_EQ(ReadSettings()[other.entry], other.id == box.id ? "1" : "0") << other.entry;
+            EXPECT_EQ((m_frame->*other.field)(), other.id == box.id ? 1 : 0) << other.entry;
+        }
+    }
 }
 
 TEST_F(ApplyTest, ClearingABoxWritesZero) {

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # End to end with the real program under Xvfb and the real pointer (xdotool): from a first run
-# with every option off, the View menu's Options item opens the sheet; "Local Hard Drives" and
-# "JPG" are ticked and confirmed; the tree then shows "/", and a temporary folder opened in it by
-# typing its path fills the file list. The sheet is photographed into the screenshot folder.
+# with every option off, the View menu's Options item opens the sheet; "Local Hard Drives", "JPG"
+# and "WEBP" are ticked and confirmed; the tree then shows "/", and a temporary folder of one WebP
+# picture, opened in it by typing its path, fills the file list. The sheet is photographed into
+# the screenshot folder.
 #
 # usage: e2e_xvfb.sh BIN_DIR SHOT_DIR        exit 0 pass, 1 fail, 77 skipped
 set -u
@@ -19,7 +20,7 @@ e2e_begin options-e2e
 # The picture's folder, inside the run's own temporary folder; the tree reaches it by name.
 FOLDER="$WORK/pictures"
 mkdir "$FOLDER" || fail "cannot make $FOLDER"
-convert -size 24x16 xc:red "$FOLDER/red.jpg" || fail "cannot write a picture"
+convert -size 24x16 xc:red "$FOLDER/red.webp" || fail "cannot write a picture"
 # A first run: the placement only, every option off.
 write_settings "$WORK/config" Status=1 Top=0 Left=0 Bottom=760 Right=1200
 
@@ -28,7 +29,7 @@ e2e_display 1280x800 || skip "Xvfb did not start"
 # Where the menu item and the sheet's controls are, on this display and in this font.
 timeout 60 "$BIN/options_probe" > "$WORK/places" 2> "$WORK/probe.log" || fail "the probe failed: $(cat "$WORK/probe.log")"
 place() { awk -v n="$1" '$1 == n { print $2, $3 }' "$WORK/places"; }
-for name in view-menu options-item tab-1 tab-2 tab-3 control-1012-0 control-1006-1 ok; do
+for name in view-menu options-item tab-1 tab-2 tab-3 control-1012-0 control-1006-1 control-1017-1 ok; do
     [ -n "$(place "$name")" ] || fail "the probe did not place $name"
 done
 
@@ -68,6 +69,7 @@ click_sheet() {
 click_sheet control-1012-0                   # Local Hard Drives
 click_sheet tab-1                            # the Files tab
 click_sheet control-1006-1                   # JPG
+click_sheet control-1017-1                   # WEBP
 import -window "$SHEET" "$SHOTS/options_files.png" || fail "no screenshot of the sheet"
 # The two other pages, photographed only.
 click_sheet tab-2
@@ -84,6 +86,8 @@ settings_stored() { grep -q '^Local=1$' "$INI"; }
 poll 30 settings_stored || fail "Local not stored: $(cat "$INI")"
 grep -q '^TypeJPG=1$' "$INI" || fail "TypeJPG not stored: $(cat "$INI")"
 grep -q '^TypeBMP=0$' "$INI" || fail "TypeBMP not stored: $(cat "$INI")"
+grep -q '^TypeWEBP=1$' "$INI" || fail "TypeWEBP not stored: $(cat "$INI")"
+grep -q '^TypeTIFF=0$' "$INI" || fail "TypeTIFF not stored: $(cat "$INI")"
 grep -q "^Slides=1$" "$INI" || fail "Slides not stored: $(cat "$INI")"
 
 # The tree now shows "/" with the hard-disk picture (right of the image pane).
@@ -91,7 +95,7 @@ shot_until 30 $LOCATE drive-icon "$WORK/shot.ppm" 600 > "$WORK/drive.at" || fail
 read -r DX DY < "$WORK/drive.at"
 xdotool mousemove $((DX + 24)) $((DY + 7)) click 1   # select "/"
 tree_open_folder "$FOLDER"                           # our folder
-shot_until 30 $LOCATE page-icon "$WORK/shot.ppm" 600 $((DY + 200)) > /dev/null || fail "the file list shows no file"
+shot_until 30 $LOCATE page-icon "$WORK/shot.ppm" 600 $((DY + 200)) > /dev/null || fail "the file list does not show the WebP picture"
 convert "$WORK/shot.ppm" "$SHOTS/options_after.png" 2> /dev/null || true
 browser_running || fail "the program ended"
 echo PASS

@@ -175,6 +175,18 @@ TEST_F(SheetTest, EveryPageHasItsControlsInPlaceAndNothingIsClipped) {
                     EXPECT_LE(longest, place.width());
                 }
             }
+            // No control lies over another (a widened box would hide its neighbour's text).
+            for (std::size_t a = 0; a < expected.controls.size(); ++a)
+                for (std::size_t b = a + 1; b < expected.controls.size(); ++b) {
+                    const TemplateControl& first = expected.controls[a];
+                    const TemplateControl& second = expected.controls[b];
+                    if (std::string(first.kind) == "group" || std::string(second.kind) == "group") continue;
+                    QWidget* one = Find(*page, first);
+                    QWidget* other = Find(*page, second);
+                    ASSERT_TRUE(one && other);
+                    EXPECT_FALSE(one->geometry().intersects(other->geometry()))
+                        << expected.tab << ": " << first.text << " and " << second.text;
+                }
         }
         ClickCancel(sheet);
     }));

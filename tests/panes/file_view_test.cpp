@@ -36,30 +36,41 @@ protected:
 };
 
 struct FilterCase {
-    int bmp, gif, jpg, png;
+    int bmp, gif, jpg, png, webp, tiff, heic, avif;
     Names listed;
 };
 
-// The folder holds a.JPG, b.jpeg, c.Gif, d.bmp.txt, e, g.png, h.BMP and a folder f.png.
+// The folder holds a.JPG, b.jpeg, c.Gif, d.bmp.txt, e, g.png, h.BMP, i.webp, j.TIF, k.tiff,
+// l.HEIC, m.heif, n.avif, o.tif.bak and a folder f.png.
 const FilterCase kFilterCases[] = {
-    {1, 1, 1, 1, {"a.JPG", "b.jpeg", "c.Gif", "g.png", "h.BMP"}},
-    {1, 1, 0, 1, {"c.Gif", "g.png", "h.BMP"}},  // one setting hides .jpg and .jpeg alike
-    {0, 1, 1, 0, {"a.JPG", "b.jpeg", "c.Gif"}},
-    {1, 0, 0, 0, {"h.BMP"}},
-    {0, 0, 0, 0, {}},
+    {1, 1, 1, 1, 0, 0, 0, 0, {"a.JPG", "b.jpeg", "c.Gif", "g.png", "h.BMP"}},
+    {1, 1, 0, 1, 0, 0, 0, 0, {"c.Gif", "g.png", "h.BMP"}},  // one setting hides .jpg and .jpeg alike
+    {0, 1, 1, 0, 0, 0, 0, 0, {"a.JPG", "b.jpeg", "c.Gif"}},
+    {1, 0, 0, 0, 0, 0, 0, 0, {"h.BMP"}},
+    {1, 1, 1, 1, 1, 1, 1, 1,
+     {"a.JPG", "b.jpeg", "c.Gif", "g.png", "h.BMP", "i.webp", "j.TIF", "k.tiff", "l.HEIC", "m.heif", "n.avif"}},
+    {0, 0, 0, 0, 1, 0, 0, 0, {"i.webp"}},
+    {0, 0, 0, 0, 0, 1, 0, 0, {"j.TIF", "k.tiff"}},   // .tif and .tiff under one setting
+    {0, 0, 0, 0, 0, 0, 1, 0, {"l.HEIC", "m.heif"}},  // HEIC shows .heic and .heif
+    {0, 0, 0, 0, 0, 0, 0, 1, {"n.avif"}},
+    {0, 1, 0, 0, 0, 1, 0, 1, {"c.Gif", "j.TIF", "k.tiff", "n.avif"}},
+    {0, 0, 0, 0, 0, 0, 0, 0, {}},
 };
 
 TEST_F(FileViewTest, ListsTheEnabledTypesInSearchOrder) {
-    for (const char* name : {"a.JPG", "b.jpeg", "c.Gif", "d.bmp.txt", "e", "g.png", "h.BMP"})
+    for (const char* name : {"a.JPG", "b.jpeg", "c.Gif", "d.bmp.txt", "e", "g.png", "h.BMP", "i.webp", "j.TIF",
+                             "k.tiff", "l.HEIC", "m.heif", "n.avif", "o.tif.bak"})
         WriteFile(folder / name, "not even a picture");
     MakeFolder(folder / "f.png");
     Start(Options{});
     for (const FilterCase& c : kFilterCases) {
         Options options;
         options.typeBMP = c.bmp, options.typeGIF = c.gif, options.typeJPG = c.jpg, options.typePNG = c.png;
+        options.typeWEBP = c.webp, options.typeTIFF = c.tiff, options.typeHEIC = c.heic, options.typeAVIF = c.avif;
         browser->ApplyOptions(options);
         SelectFolder(*browser, folder.path());
-        EXPECT_EQ(ListedNames(list), c.listed) << c.bmp << c.gif << c.jpg << c.png;
+        EXPECT_EQ(ListedNames(list), c.listed)
+            << c.bmp << c.gif << c.jpg << c.png << c.webp << c.tiff << c.heic << c.avif;
         EXPECT_EQ(list->GetFolder(), folder.path() + "/");
     }
 }

@@ -60,6 +60,7 @@ protected:
 Options AllOff() {
     Options options;
     options.typeBMP = options.typeGIF = options.typeJPG = options.typePNG = 0;
+    options.typeWEBP = options.typeTIFF = options.typeHEIC = options.typeAVIF = 0;
     options.floppy = options.local = options.network = options.removable = 0;
     return options;
 }
@@ -131,6 +132,35 @@ TEST_F(HintsTest, ListHintGoesAndComesWithThePictureTypes) {
     EXPECT_FALSE(ListHintShown());
     SelectFolder(*browser, machine / "ram");
     EXPECT_TRUE(ListHintShown());
+}
+
+// Any one type on, the four older ones or the four newer ones, takes the hint away.
+TEST_F(HintsTest, AnyOneTypeOnTakesTheListHintAway) {
+    Start(AllOff(), {});
+    ASSERT_TRUE(ListHintShown());
+    int Options::*const types[] = {&Options::typeBMP,  &Options::typeGIF,  &Options::typeJPG,  &Options::typePNG,
+                                   &Options::typeWEBP, &Options::typeTIFF, &Options::typeHEIC, &Options::typeAVIF};
+    for (std::size_t index = 0; index < std::size(types); ++index) {
+        Options one = AllOff();
+        one.*types[index] = 1;
+        Apply(one);
+        EXPECT_FALSE(ListHintShown()) << "type " << index;
+        Apply(AllOff());
+        EXPECT_TRUE(ListHintShown()) << "type " << index;
+    }
+}
+
+// The hint names every type the Files page offers, and shows whole in the list pane of a
+// 1000 x 700 window (a first start on a 1280 x 800 screen is a little larger).
+TEST_F(HintsTest, ListHintNamesEveryTypeAndShowsWhole) {
+    const QString hint = QString::fromUtf8(CFileView::kNoTypesHint);
+    for (const char* type : {"JPG", "BMP", "GIF", "PNG", "WEBP", "TIFF", "HEIC", "AVIF"})
+        EXPECT_TRUE(hint.contains(QString::fromUtf8(type))) << type;
+    Start(AllOff(), {});
+    const QRect needed = list->fontMetrics().boundingRect(list->rect(), Qt::AlignLeft | Qt::AlignTop, hint);
+    // The painted text keeps a margin of a few pixels from the edges.
+    EXPECT_LE(needed.width() + 12, list->width());
+    EXPECT_LE(needed.height() + 12, list->height());
 }
 
 TEST_F(HintsTest, ListHintInEveryArrangement) {

@@ -1,6 +1,7 @@
 // Every dialog shows its texts whole, in any font: each text and button is at least as large as
-// it needs, and lies inside the dialog (and inside the frame it was drawn in). Each dialog is
-// photographed into the build folder's screenshots, named by the scale factor of the run.
+// it needs, lies inside the dialog (and inside the frame it was drawn in), and no button lies
+// over another. Each dialog is photographed into the build folder's screenshots, named by the
+// scale factor of the run.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
@@ -16,6 +17,12 @@
 namespace {
 
 using DialogTexts = ShellTest;
+
+QString TextOf(QWidget* widget) {
+    if (auto* label = qobject_cast<QLabel*>(widget)) return label->text();
+    if (auto* button = qobject_cast<QAbstractButton*>(widget)) return button->text();
+    return QString();
+}
 
 // Empty when every text of `dialog` shows whole, else the first that does not.
 std::string CutText(QWidget* dialog) {
@@ -36,6 +43,13 @@ std::string CutText(QWidget* dialog) {
                    std::to_string(needed.height()) + ", has " + std::to_string(widget->width()) + "x" +
                    std::to_string(widget->height());
         if (!inside.contains(place)) return text.toStdString() + ": reaches outside the dialog";
+        // A button widened for its text must not reach over the next one (a check box's text
+        // would hide under its neighbour's box).
+        for (QWidget* sibling : widget->parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (!button || sibling == widget || !sibling->isVisibleTo(dialog)) continue;
+            if (qobject_cast<QAbstractButton*>(sibling) && sibling->geometry().intersects(widget->geometry()))
+                return text.toStdString() + ": overlaps " + TextOf(sibling).toStdString();
+        }
         // A text drawn inside a frame stays inside it.
         if (label && widget->parentWidget() == dialog) {
             for (QGroupBox* box : dialog->findChildren<QGroupBox*>(Qt::FindDirectChildrenOnly))

@@ -24,12 +24,13 @@ class CView;
 // The options that the tests set in the settings file before the program starts.
 struct Options {
     int typeBMP = 1, typeGIF = 1, typeJPG = 1, typePNG = 1;
+    int typeWEBP = 0, typeTIFF = 0, typeHEIC = 0, typeAVIF = 0;
     int floppy = 0, local = 1, network = 0, removable = 0;
     int fileView = -1;
     int slides = 1;
 };
 
-// All ten options as settings entries.
+// All fourteen options as settings entries.
 SettingsEntries SettingsOf(const Options& options);
 
 class Browser {
