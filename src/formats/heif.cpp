@@ -12,8 +12,6 @@
 
 namespace {
 
-enum class DecodeResult { Failed, TooLarge, Decoded };
-
 // libheif reads the file through the program's own stream: only regular files are opened.
 struct StreamSource {
     std::FILE* file = nullptr;
@@ -57,11 +55,12 @@ bool HasDecoderForBrand(std::FILE* file) {
     return true;
 }
 
-// Rows of libheif's interleaved picture to the image, from the top; FALSE once cancelled.
-bool StoreRows(CImageImpl& image, const heif_image* decoded, bool alpha, bool premultiplied) {
+// Rows of libheif's interleaved picture to the image, from the top; Cancelled once the read was
+// stopped.
+ReadResult StoreRows(CImageImpl& image, const heif_image* decoded, bool alpha, bool premultiplied) {
     int stride = 0;
     const std::uint8_t* plane = heif_image_get_plane_readonly(decoded, heif_channel_interleaved, &stride);
-    if (!plane || stride <= 0) return false;
+    if (!plane || stride <= 0) return ReadResult::Failed;
     const int width = image.GetWidth();
     CImageRowIterator rows(&image);
     rows.Begin();
@@ -85,12 +84,12 @@ bool StoreRows(CImageImpl& image, const heif_image* decoded, bool alpha, bool pr
             }
         }
     } while (rows.Next());
-    return !rows.IsCancelled();
+    return rows.IsCancelled() ? ReadResult::Cancelled : ReadResult::Read;
 }
 
-DecodeResult DecodePrimary(CImageImpl& image, heif_context* context) {
+ReadResult DecodePrimary(CImageImpl& image, heif_context* context) {
     heif_image_handle* handle = nullptr;
-    if (heif_context_get_primary_image_handle(context, &handle).code != heif_error_Ok) return DecodeResult::Failed;
+    if (heif_context_get_primary_image_handle(context, &handle).code != heif_error_Ok) return ReadResult::Failed;
     struct ReleaseHandle {
         heif_image_handle* handle;
         ~ReleaseHandle() { heif_image_handle_release(handle); }
@@ -99,14 +98,15 @@ DecodeResult DecodePrimary(CImageImpl& image, heif_context* context) {
     // The size after rotation and cropping, checked against the block guard before decoding.
     const int width = heif_image_handle_get_width(handle);
     const int height = heif_image_handle_get_height(handle);
-    if (width <= 0 || height <= 0) return DecodeResult::Failed;
+    if (width <= 0 || height <= 0) return ReadResult::Failed;
     image.Create(width, height, 24, -1);
-    if (!image.GetDib()) return DecodeResult::TooLarge;
-    if (image.IsReadCancelled()) return DecodeResult::Failed;
+    if (!image.GetDib()) return ReadResult::TooLarge;
+    // libheif cannot be stopped while it decodes: a cancel is heard before and after.
+    if (image.IsReadCancelled()) return ReadResult::Cancelled;
 
     const bool alpha = heif_image_handle_has_alpha_channel(handle) != 0;
     heif_decoding_options* options = heif_decoding_options_alloc();
-    if (!options) return DecodeResult::Failed;
+    if (!options) return ReadResult::Failed;
     options->convert_hdr_to_8bit = 1;
     heif_image* decoded = nullptr;
     const heif_error error = heif_decode_image(handle, &decoded, heif_colorspace_RGB,
@@ -114,21 +114,26 @@ DecodeResult DecodePrimary(CImageImpl& image, heif_context* context) {
     heif_decoding_options_free(options);
     if (error.code != heif_error_Ok || !decoded) {
         if (decoded) heif_image_release(decoded);
-        return DecodeResult::Failed;
+        if (image.IsReadCancelled()) return ReadResult::Cancelled;
+        // libheif's own buffers for a picture whose block did fit.
+        return error.code == heif_error_Memory_allocation_error ? ReadResult::TooLarge : ReadResult::Failed;
     }
-    bool stored = heif_image_get_width(decoded, heif_channel_interleaved) == width &&
-                  heif_image_get_height(decoded, heif_channel_interleaved) == height &&
-                  heif_image_get_bits_per_pixel_range(decoded, heif_channel_interleaved) == 8;
-    if (stored) stored = StoreRows(image, decoded, alpha, heif_image_is_premultiplied_alpha(decoded) != 0);
+    ReadResult result = ReadResult::Failed;
+    if (image.IsReadCancelled())
+        result = ReadResult::Cancelled;
+    else if (heif_image_get_width(decoded, heif_channel_interleaved) == width &&
+             heif_image_get_height(decoded, heif_channel_interleaved) == height &&
+             heif_image_get_bits_per_pixel_range(decoded, heif_channel_interleaved) == 8)
+        result = StoreRows(image, decoded, alpha, heif_image_is_premultiplied_alpha(decoded) != 0);
     heif_image_release(decoded);
-    return stored ? DecodeResult::Decoded : DecodeResult::Failed;
+    return result;
 }
 
-DecodeResult DecodeStream(CImageImpl& image, std::FILE* file) {
+ReadResult DecodeStream(CImageImpl& image, std::FILE* file) {
     StreamSource source{file, 0};
-    if (fseeko(file, 0, SEEK_END) != 0 || (source.size = ftello(file)) < 0) return DecodeResult::Failed;
+    if (fseeko(file, 0, SEEK_END) != 0 || (source.size = ftello(file)) < 0) return ReadResult::Failed;
     std::rewind(file);
-    if (!HasDecoderForBrand(file)) return DecodeResult::Failed;
+    if (!HasDecoderForBrand(file)) return ReadResult::Failed;
 
     heif_reader reader{};
     reader.reader_api_version = 1;
@@ -137,8 +142,8 @@ DecodeResult DecodeStream(CImageImpl& image, std::FILE* file) {
     reader.seek = SourceSeek;
     reader.wait_for_file_size = SourceWait;
     heif_context* context = heif_context_alloc();
-    if (!context) return DecodeResult::Failed;
-    DecodeResult result = DecodeResult::Failed;
+    if (!context) return ReadResult::Failed;
+    ReadResult result = ReadResult::Failed;
     if (heif_context_read_from_reader(context, &reader, &source, nullptr).code == heif_error_Ok)
         result = DecodePrimary(image, context);
     heif_context_free(context);
@@ -149,11 +154,12 @@ DecodeResult DecodeStream(CImageImpl& image, std::FILE* file) {
 
 BOOL CHeifImpl::Read(const std::string& path) {
     if (!path.empty()) filePath = path;
+    readResult = ReadResult::Failed;
     std::FILE* file = OpenPictureStream(filePath.c_str());
     if (!file) return FALSE;
-    const DecodeResult result = DecodeStream(*this, file);
+    readResult = DecodeStream(*this, file);
     std::fclose(file);
-    if (result == DecodeResult::Decoded) return TRUE;
-    DiscardFailedRead(result == DecodeResult::TooLarge);
+    if (readResult == ReadResult::Read) return TRUE;
+    DiscardFailedRead(readResult == ReadResult::TooLarge);
     return FALSE;
 }

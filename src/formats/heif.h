@@ -14,6 +14,8 @@ public:
 
     // TRUE when the whole picture was decoded; FALSE when the file cannot be opened, is not a
     // HEIF file, its coding has no decoder in this libheif, libheif refused it, the picture is
-    // too large for memory, or the read was cancelled.
+    // too large for memory, or the read was cancelled. The read result says which (TooLarge,
+    // Cancelled, else Failed); a failed read keeps no rows. libheif cannot be stopped while it
+    // decodes: a cancel is heard before it starts and as soon as it returns.
     BOOL Read(const std::string& path) override;
 };

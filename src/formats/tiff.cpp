@@ -21,8 +21,6 @@ namespace {
 // so that no strip or tile is decoded twice and a cancelled read stops between bands.
 constexpr std::uint32_t kMinBandRows = 64;
 
-enum class DecodeResult { Failed, TooLarge, Decoded };
-
 // libtiff's messages are not shown: a refused file is a failed read.
 int Quiet(TIFF*, void*, const char*, const char*, va_list) { return 1; }
 
@@ -80,12 +78,12 @@ void ConvertGreyRow(const std::uint32_t* raster, BYTE* grey, int width, bool alp
     }
 }
 
-DecodeResult DecodeFirstPage(CImageImpl& image, TIFF* tiff) {
+ReadResult DecodeFirstPage(CImageImpl& image, TIFF* tiff) {
     char message[1024] = {};
-    if (!TIFFRGBAImageOK(tiff, message)) return DecodeResult::Failed;
+    if (!TIFFRGBAImageOK(tiff, message)) return ReadResult::Failed;
     TIFFRGBAImage rgba;
     // Stop on the first strip or tile that fails: a picture with holes is not shown.
-    if (!TIFFRGBAImageBegin(&rgba, tiff, 1, message)) return DecodeResult::Failed;
+    if (!TIFFRGBAImageBegin(&rgba, tiff, 1, message)) return ReadResult::Failed;
     struct EndImage {
         TIFFRGBAImage& rgba;
         ~EndImage() { TIFFRGBAImageEnd(&rgba); }
@@ -93,31 +91,31 @@ DecodeResult DecodeFirstPage(CImageImpl& image, TIFF* tiff) {
 
     const std::uint32_t width = rgba.width;
     const std::uint32_t height = rgba.height;
-    if (width == 0 || height == 0 || width > INT_MAX || height > INT_MAX) return DecodeResult::Failed;
+    if (width == 0 || height == 0 || width > INT_MAX || height > INT_MAX) return ReadResult::Failed;
     const bool grey = rgba.photometric == PHOTOMETRIC_MINISBLACK || rgba.photometric == PHOTOMETRIC_MINISWHITE;
     const bool alpha = rgba.alpha != 0;
 
     // The picture's block first: the size is checked against the guard before any decoding.
     image.Create(static_cast<int>(width), static_cast<int>(height), grey ? 8 : 24, -1);
-    if (!image.GetDib()) return DecodeResult::TooLarge;
+    if (!image.GetDib()) return ReadResult::TooLarge;
     if (grey) image.SetGreyPalette(256);
 
     const std::uint32_t band = BandRows(tiff, height);
     std::size_t bandPixels = 0;
     if (!CheckedMul(width, band, bandPixels) || !CheckedMul(bandPixels, sizeof(std::uint32_t), bandPixels))
-        return DecodeResult::TooLarge;
+        return ReadResult::TooLarge;
     std::unique_ptr<std::uint32_t[]> raster(new (std::nothrow) std::uint32_t[bandPixels / sizeof(std::uint32_t)]);
-    if (!raster) return DecodeResult::TooLarge;
+    if (!raster) return ReadResult::TooLarge;
 
     rgba.req_orientation = ORIENTATION_TOPLEFT;
     const bool flipped = FlipsVertically(rgba.orientation);
     CImageRowIterator rows(&image);
     for (std::uint32_t top = 0; top < height; top += band) {
-        if (image.IsReadCancelled()) return DecodeResult::Failed;
+        if (image.IsReadCancelled()) return ReadResult::Cancelled;
         const std::uint32_t count = std::min(band, height - top);
         rgba.row_offset = static_cast<int>(top);
         rgba.col_offset = 0;
-        if (!TIFFRGBAImageGet(&rgba, raster.get(), width, count)) return DecodeResult::Failed;
+        if (!TIFFRGBAImageGet(&rgba, raster.get(), width, count)) return ReadResult::Failed;
         // The band's rows, top-down in the buffer, lie on the picture from this row.
         const std::uint32_t pictureTop = flipped ? height - top - count : top;
         rows.Seek(static_cast<int>(height - 1 - pictureTop));
@@ -130,13 +128,14 @@ DecodeResult DecodeFirstPage(CImageImpl& image, TIFF* tiff) {
             rows.Next();
         }
     }
-    return image.IsReadCancelled() ? DecodeResult::Failed : DecodeResult::Decoded;
+    return image.IsReadCancelled() ? ReadResult::Cancelled : ReadResult::Read;
 }
 
 }  // namespace
 
 BOOL CTiffImpl::Read(const std::string& path) {
     if (!path.empty()) filePath = path;
+    readResult = ReadResult::Failed;
     const HFILE file = FileOpenForRead(filePath.c_str());
     if (file == HFILE_ERROR) return FALSE;
 
@@ -156,9 +155,9 @@ BOOL CTiffImpl::Read(const std::string& path) {
         FileClose(file);
         return FALSE;
     }
-    const DecodeResult result = cutTags ? DecodeResult::Failed : DecodeFirstPage(*this, tiff);
+    readResult = cutTags ? ReadResult::Failed : DecodeFirstPage(*this, tiff);
     TIFFClose(tiff);  // closes the file too
-    if (result == DecodeResult::Decoded) return TRUE;
-    DiscardFailedRead(result == DecodeResult::TooLarge);
+    if (readResult == ReadResult::Read) return TRUE;
+    DiscardFailedRead(readResult == ReadResult::TooLarge);
     return FALSE;
 }

@@ -14,6 +14,7 @@ public:
 
     // TRUE when the whole picture was decoded; FALSE when the file cannot be opened, libtiff
     // refused it or failed on any strip or tile, the picture is too large for memory, or the
-    // read was cancelled.
+    // read was cancelled. The read result says which (TooLarge, Cancelled, else Failed); a
+    // failed read keeps no rows.
     BOOL Read(const std::string& path) override;
 };

@@ -18,8 +18,6 @@ namespace {
 // The decoder is fed this much of the file at a time; a cancelled read stops between steps.
 constexpr std::size_t kStepBytes = std::size_t{256} << 10;
 
-enum class DecodeResult { Failed, TooLarge, Decoded };
-
 // Where a frame lies on the picture.
 struct FrameRect {
     int x = 0;
@@ -29,13 +27,13 @@ struct FrameRect {
 };
 
 // Runs the incremental decoder over the whole bitstream, a step at a time. After each step
-// `rowsDone` hears how many rows from the top are complete. FALSE when libwebp refused the
-// data, the data ended before the picture did, or the read was cancelled.
+// `rowsDone` hears how many rows from the top are complete. Failed when libwebp refused the
+// data or the data ended before the picture did; Cancelled when the read was stopped.
 template <class RowsDone>
-bool DecodeInSteps(const std::uint8_t* data, std::size_t size, WebPDecoderConfig& config, const CImageImpl& image,
+ReadResult DecodeInSteps(const std::uint8_t* data, std::size_t size, WebPDecoderConfig& config, const CImageImpl& image,
                    RowsDone rowsDone) {
     WebPIDecoder* decoder = WebPIDecode(nullptr, 0, &config);
-    if (!decoder) return false;
+    if (!decoder) return ReadResult::Failed;
     VP8StatusCode status = VP8_STATUS_SUSPENDED;
     std::size_t given = 0;
     while (status == VP8_STATUS_SUSPENDED && given < size && !image.IsReadCancelled()) {
@@ -47,14 +45,15 @@ bool DecodeInSteps(const std::uint8_t* data, std::size_t size, WebPDecoderConfig
             rowsDone(rows);
     }
     WebPIDelete(decoder);
-    return status == VP8_STATUS_OK && !image.IsReadCancelled();
+    if (image.IsReadCancelled()) return ReadResult::Cancelled;
+    return status == VP8_STATUS_OK ? ReadResult::Read : ReadResult::Failed;
 }
 
 // An opaque frame decodes straight into the picture's block: its rectangle, rows bottom-up
 // (libwebp's vertical flip turns its top-down rows into the block's order).
-bool DecodeOpaqueFrame(CImageImpl& image, const std::uint8_t* data, std::size_t size, const FrameRect& rect) {
+ReadResult DecodeOpaqueFrame(CImageImpl& image, const std::uint8_t* data, std::size_t size, const FrameRect& rect) {
     WebPDecoderConfig config;
-    if (!WebPInitDecoderConfig(&config)) return false;
+    if (!WebPInitDecoderConfig(&config)) return ReadResult::Failed;
     const std::size_t rowBytes = static_cast<std::size_t>(image.GetRowBytes());
     const std::size_t bottomRow = static_cast<std::size_t>(image.GetHeight() - rect.y - rect.height);
     config.output.colorspace = MODE_BGR;
@@ -67,18 +66,19 @@ bool DecodeOpaqueFrame(CImageImpl& image, const std::uint8_t* data, std::size_t 
 }
 
 // A frame with alpha decodes into a buffer of its own; its rows are composited into the
-// picture through the row iterator as they come.
-bool DecodeFrameWithAlpha(CImageImpl& image, const std::uint8_t* data, std::size_t size, const FrameRect& rect) {
+// picture through the row iterator as they come. A buffer that memory cannot hold makes the
+// picture too large, as its block would.
+ReadResult DecodeFrameWithAlpha(CImageImpl& image, const std::uint8_t* data, std::size_t size, const FrameRect& rect) {
     std::size_t stride = 0;
     std::size_t bufferBytes = 0;
     if (!CheckedMul(static_cast<std::size_t>(rect.width), 4, stride) ||
         !CheckedMul(stride, static_cast<std::size_t>(rect.height), bufferBytes))
-        return false;
+        return ReadResult::TooLarge;
     std::unique_ptr<BYTE[]> buffer(new (std::nothrow) BYTE[bufferBytes]);
-    if (!buffer) return false;
+    if (!buffer) return ReadResult::TooLarge;
 
     WebPDecoderConfig config;
-    if (!WebPInitDecoderConfig(&config)) return false;
+    if (!WebPInitDecoderConfig(&config)) return ReadResult::Failed;
     config.output.colorspace = MODE_BGRA;
     config.output.is_external_memory = 1;
     config.output.u.RGBA.rgba = buffer.get();
@@ -98,7 +98,8 @@ bool DecodeFrameWithAlpha(CImageImpl& image, const std::uint8_t* data, std::size
     });
 }
 
-bool DecodeFrame(CImageImpl& image, const std::uint8_t* data, std::size_t size, const FrameRect& rect, bool alpha) {
+ReadResult DecodeFrame(CImageImpl& image, const std::uint8_t* data, std::size_t size, const FrameRect& rect,
+                       bool alpha) {
     return alpha ? DecodeFrameWithAlpha(image, data, size, rect) : DecodeOpaqueFrame(image, data, size, rect);
 }
 
@@ -115,20 +116,19 @@ void FillWithBackground(CImageImpl& image) {
     while (rows.Next()) std::copy(first, first + rowBytes, rows.GetRowPointer());
 }
 
-DecodeResult DecodeStill(CImageImpl& image, const FileBytes& bytes, const WebPBitstreamFeatures& features) {
+ReadResult DecodeStill(CImageImpl& image, const FileBytes& bytes, const WebPBitstreamFeatures& features) {
     image.Create(features.width, features.height, 24, -1);
-    if (!image.GetDib()) return DecodeResult::TooLarge;
+    if (!image.GetDib()) return ReadResult::TooLarge;
     const FrameRect whole{0, 0, features.width, features.height};
-    return DecodeFrame(image, bytes.data.get(), bytes.size, whole, features.has_alpha != 0) ? DecodeResult::Decoded
-                                                                                           : DecodeResult::Failed;
+    return DecodeFrame(image, bytes.data.get(), bytes.size, whole, features.has_alpha != 0);
 }
 
 // The first frame of an animation, on a canvas that starts out transparent.
-DecodeResult DecodeFirstFrame(CImageImpl& image, const FileBytes& bytes) {
+ReadResult DecodeFirstFrame(CImageImpl& image, const FileBytes& bytes) {
     const WebPData whole{bytes.data.get(), bytes.size};
     WebPDemuxer* demuxer = WebPDemux(&whole);
-    if (!demuxer) return DecodeResult::Failed;
-    DecodeResult result = DecodeResult::Failed;
+    if (!demuxer) return ReadResult::Failed;
+    ReadResult result = ReadResult::Failed;
     const int canvasWidth = static_cast<int>(WebPDemuxGetI(demuxer, WEBP_FF_CANVAS_WIDTH));
     const int canvasHeight = static_cast<int>(WebPDemuxGetI(demuxer, WEBP_FF_CANVAS_HEIGHT));
     WebPIterator frame;
@@ -137,11 +137,10 @@ DecodeResult DecodeFirstFrame(CImageImpl& image, const FileBytes& bytes) {
         // The demuxer has checked that the frame lies on the canvas.
         image.Create(canvasWidth, canvasHeight, 24, -1);
         if (!image.GetDib()) {
-            result = DecodeResult::TooLarge;
+            result = ReadResult::TooLarge;
         } else {
             if (rect.width != canvasWidth || rect.height != canvasHeight) FillWithBackground(image);
-            if (DecodeFrame(image, frame.fragment.bytes, frame.fragment.size, rect, frame.has_alpha != 0))
-                result = DecodeResult::Decoded;
+            result = DecodeFrame(image, frame.fragment.bytes, frame.fragment.size, rect, frame.has_alpha != 0);
         }
         WebPDemuxReleaseIterator(&frame);
     }
@@ -153,15 +152,15 @@ DecodeResult DecodeFirstFrame(CImageImpl& image, const FileBytes& bytes) {
 
 BOOL CWebpImpl::Read(const std::string& path) {
     if (!path.empty()) filePath = path;
+    readResult = ReadResult::Failed;
     FileBytes bytes;
     if (!ReadWholeFile(filePath, bytes)) return FALSE;
     // The header alone: the size is checked against the block guard before anything decodes.
     WebPBitstreamFeatures features;
     if (WebPGetFeatures(bytes.data.get(), bytes.size, &features) != VP8_STATUS_OK) return FALSE;
-    const DecodeResult result =
-        features.has_animation ? DecodeFirstFrame(*this, bytes) : DecodeStill(*this, bytes, features);
-    if (result == DecodeResult::Decoded) return TRUE;
+    readResult = features.has_animation ? DecodeFirstFrame(*this, bytes) : DecodeStill(*this, bytes, features);
+    if (readResult == ReadResult::Read) return TRUE;
     // Rows decoded before an error are not a picture: nothing of a failed read is shown.
-    DiscardFailedRead(result == DecodeResult::TooLarge);
+    DiscardFailedRead(readResult == ReadResult::TooLarge);
     return FALSE;
 }

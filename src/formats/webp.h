@@ -13,6 +13,7 @@ public:
 
     // TRUE when the whole picture was decoded; FALSE when the file cannot be read, is not a
     // WebP file, is too large for memory, libwebp refused it or ran out of data, or the read
-    // was cancelled.
+    // was cancelled. The read result says which (TooLarge, Cancelled, else Failed); a failed
+    // read keeps no rows.
     BOOL Read(const std::string& path) override;
 };

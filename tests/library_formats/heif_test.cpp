@@ -62,6 +62,7 @@ protected:
         CHeifImpl image(file);
         const bool read = image.Read("") != FALSE;
         EXPECT_EQ(read, libheifReads);
+        EXPECT_EQ(image.GetReadResult(), read ? ReadResult::Read : ReadResult::Failed);
         if (!read || !libheifReads) {
             EXPECT_EQ(image.GetDib(), nullptr);
             return false;
@@ -136,6 +137,7 @@ TEST_F(HeifReader, FilesThatAreNoHeifAreRefused) {
         SCOPED_TRACE(file);
         CHeifImpl image(file);
         EXPECT_FALSE(image.Read(""));
+        EXPECT_EQ(image.GetReadResult(), ReadResult::Failed);
         EXPECT_EQ(image.GetDib(), nullptr);
         EXPECT_EQ(image.GetWidth(), 0);
     }
@@ -164,14 +166,22 @@ TEST_F(HeifReader, AFileClaimingAHugePictureIsRefused) {
         CHeifImpl image(folder.Write("huge.heic", std::vector<std::uint8_t>(bytes.begin(), bytes.end())));
         EXPECT_FALSE(image.Read(""));
         EXPECT_EQ(image.GetDib(), nullptr);
+        // The one that fits fails on its coded picture; the other for its size, which stays known.
+        const bool fits = side == 20000u;
+        EXPECT_EQ(image.GetReadResult(), fits ? ReadResult::Failed : ReadResult::TooLarge);
+        EXPECT_EQ(image.GetWidth(), fits ? 0 : static_cast<int>(side));
     }
 }
 
 TEST_F(HeifReader, ACancelledReadGivesNoPicture) {
-    CCancelFlag cancel;
-    cancel.Cancel();
-    CHeifImpl image(kSuite / "examples/example.heic");
-    image.SetCancelFlag(&cancel);
-    EXPECT_FALSE(image.Read(""));
-    EXPECT_EQ(image.GetDib(), nullptr);
+    for (const char* name : {"examples/example.heic", "examples/example.avif", "tests/data/with-alpha-512x512.heic"}) {
+        SCOPED_TRACE(name);
+        CCancelFlag cancel;
+        cancel.Cancel();
+        CHeifImpl image(kSuite / name);
+        image.SetCancelFlag(&cancel);
+        EXPECT_FALSE(image.Read(""));
+        EXPECT_EQ(image.GetReadResult(), ReadResult::Cancelled);
+        EXPECT_EQ(image.GetDib(), nullptr);
+    }
 }

@@ -159,8 +159,9 @@ inline std::vector<char> ReadBytes(const std::string& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// The file cut at every sixteenth of its length: each cut either fails, leaving no picture, or
-// (a file whose tail the picture does not need) gives exactly the whole file's picture.
+// The file cut at every sixteenth of its length: each cut either fails, leaving no picture (these
+// readers keep no rows of a failed read: its result is Failed, never Partial), or (a file whose
+// tail the picture does not need) gives exactly the whole file's picture.
 inline void CheckCuts(const std::string& file, const std::string& cutPath,
                       const std::function<std::unique_ptr<CImageImpl>(const std::string&)>& makeReader) {
     SCOPED_TRACE(file);
@@ -168,16 +169,19 @@ inline void CheckCuts(const std::string& file, const std::string& cutPath,
     ASSERT_GT(bytes.size(), 16u);
     auto whole = makeReader(file);
     ASSERT_TRUE(whole->Read(""));
+    EXPECT_EQ(whole->GetReadResult(), ReadResult::Read);
     const Picture wholePicture = Drawn(*whole);
     for (int k = 0; k < 16; ++k) {
         const std::size_t size = bytes.size() * k / 16;
         std::ofstream(cutPath, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(size));
         auto cut = makeReader(cutPath);
         if (!cut->Read("")) {
+            EXPECT_EQ(cut->GetReadResult(), ReadResult::Failed) << "cut at " << size;
             EXPECT_EQ(cut->GetDib(), nullptr) << "cut at " << size;
             EXPECT_EQ(cut->GetPalette(), nullptr) << "cut at " << size;
             continue;
         }
+        EXPECT_EQ(cut->GetReadResult(), ReadResult::Read) << "cut at " << size;
         EXPECT_TRUE(SamePixels(Drawn(*cut), wholePicture)) << "a cut at " << size << " of " << bytes.size();
     }
 }

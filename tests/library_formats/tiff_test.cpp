@@ -74,6 +74,7 @@ bool ExpectSameAsLibtiff(const std::string& file) {
     CTiffImpl image(file);
     const bool read = image.Read("") != FALSE;
     EXPECT_EQ(read, libtiffReads);
+    EXPECT_EQ(image.GetReadResult(), read ? ReadResult::Read : ReadResult::Failed);
     if (!read || !libtiffReads) {
         EXPECT_EQ(image.GetDib(), nullptr);
         return false;
@@ -181,7 +182,8 @@ TEST_F(TiffReader, CutFilesGiveNoPictureOrTheWholeOne) {
 }
 
 TEST_F(TiffReader, AFileClaimingAHugePictureIsRefused) {
-    // Headers alone, no strip data: 20000 x 20000 fits the block guard, 100000 x 100000 does not.
+    // Headers and a first strip of four bytes: 20000 x 20000 fits the block guard (and fails
+    // for want of data), 100000 x 100000 does not (and fails for its size, which stays known).
     for (const std::uint32_t side : {20000u, 100000u}) {
         SCOPED_TRACE(side);
         const std::string file = folder / "huge.tiff";
@@ -194,19 +196,32 @@ TEST_F(TiffReader, AFileClaimingAHugePictureIsRefused) {
         TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
         TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
         TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, 16);
+        // Without any strip the directory lacks its strip offsets, and libtiff refuses it at once.
+        const unsigned char strip[4] = {0x80, 0, 0, 0};
+        ASSERT_EQ(TIFFWriteRawStrip(tiff, 0, const_cast<unsigned char*>(strip), sizeof strip), 4);
         TIFFWriteDirectory(tiff);
         TIFFClose(tiff);
         CTiffImpl image(file);
         EXPECT_FALSE(image.Read(""));
         EXPECT_EQ(image.GetDib(), nullptr);
+        const bool fits = side == 20000u;
+        EXPECT_EQ(image.GetReadResult(), fits ? ReadResult::Failed : ReadResult::TooLarge);
+        EXPECT_EQ(image.GetWidth(), fits ? 0 : static_cast<int>(side));
     }
 }
 
 TEST_F(TiffReader, ACancelledReadGivesNoPicture) {
-    CCancelFlag cancel;
-    cancel.Cancel();
-    CTiffImpl image(kSuite / "rgb-3c-8b.tiff");
-    image.SetCancelFlag(&cancel);
-    EXPECT_FALSE(image.Read(""));
-    EXPECT_EQ(image.GetDib(), nullptr);
+    // libtiff's own picture; striped, tiled, tiled with alpha, and grey ones of ours.
+    std::vector<std::string> files{kSuite / "rgb-3c-8b.tiff"};
+    for (const MadeCase& c : {kMade[1], kMade[2], kMade[6], kMade[7]}) files.push_back(MakeTiff(folder, c));
+    for (const std::string& file : files) {
+        SCOPED_TRACE(file);
+        CCancelFlag cancel;
+        cancel.Cancel();
+        CTiffImpl image(file);
+        image.SetCancelFlag(&cancel);
+        EXPECT_FALSE(image.Read(""));
+        EXPECT_EQ(image.GetReadResult(), ReadResult::Cancelled);
+        EXPECT_EQ(image.GetDib(), nullptr);
+    }
 }

@@ -58,6 +58,7 @@ TEST_F(WebpReader, PicturesMatchLibwebpsOwnDecoderAfterCompositing) {
         const std::string file = Encode(c);
         CWebpImpl image(file);
         ASSERT_TRUE(image.Read(""));
+        EXPECT_EQ(image.GetReadResult(), ReadResult::Read);
         EXPECT_EQ(image.GetBitsPerPixel(), 24);
         EXPECT_EQ(image.GetPalette(), nullptr);
         EXPECT_TRUE(SamePixels(Drawn(image), Reference(file)));
@@ -77,6 +78,7 @@ TEST_F(WebpReader, AnAnimationShowsItsFirstFrameOnItsCanvas) {
 
     CWebpImpl image(animation);
     ASSERT_TRUE(image.Read(""));
+    EXPECT_EQ(image.GetReadResult(), ReadResult::Read);
     const Picture frame = Reference(frame1);
     Picture expected{40, 30, {}};
     for (int y = 0; y < 30; ++y)
@@ -111,13 +113,15 @@ TEST_F(WebpReader, FilesThatAreNoWebpAreRefused) {
         SCOPED_TRACE(file);
         CWebpImpl image(file);
         EXPECT_FALSE(image.Read(""));
+        EXPECT_EQ(image.GetReadResult(), ReadResult::Failed);
         EXPECT_EQ(image.GetDib(), nullptr);
         EXPECT_EQ(image.GetWidth(), 0);
     }
 }
 
 TEST_F(WebpReader, AFileClaimingAHugePictureIsRefused) {
-    // A lossy file whose frame header claims 16383 x 16383: the data ends long before.
+    // A lossy file whose frame header claims 16383 x 16383 (the most a frame can be, which fits
+    // in memory): the data ends long before, and the read fails.
     std::vector<char> bytes = ReadBytes(Encode(kCases[0]));
     const std::string vp8 = "VP8 ";
     auto at = std::search(bytes.begin(), bytes.end(), vp8.begin(), vp8.end()) - bytes.begin();
@@ -130,17 +134,45 @@ TEST_F(WebpReader, AFileClaimingAHugePictureIsRefused) {
     const std::string file = folder.Write("huge.webp", std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
     CWebpImpl image(file);
     EXPECT_FALSE(image.Read(""));
+    EXPECT_EQ(image.GetReadResult(), ReadResult::Failed);
     EXPECT_EQ(image.GetDib(), nullptr);
 }
 
-TEST_F(WebpReader, ACancelledReadGivesNoPicture) {
-    const std::string file = Encode(kCases[4]);
-    CCancelFlag cancel;
-    cancel.Cancel();
-    CWebpImpl image(file);
-    image.SetCancelFlag(&cancel);
+TEST_F(WebpReader, AnAnimationOnACanvasTooLargeForMemoryIsRefusedForItsSize) {
+    // An animation's canvas (24 bits a side) set to 40000 x 40000 around its small first frame:
+    // its pixels do not fit the block guard.
+    const std::string frame = Encode(kCases[0]);
+    const std::string animation = folder / "canvas.webp";
+    ASSERT_TRUE(RunTool("webpmux -frame " + Quote(frame) + " +100 -frame " + Quote(frame) + " +100 -loop 0 -o " +
+                        Quote(animation)));
+    std::vector<char> bytes = ReadBytes(animation);
+    // RIFF header (12), "VP8X", chunk size, flags (4), then canvas width and height less one,
+    // 24 bits each, little-endian.
+    ASSERT_GT(bytes.size(), 30u);
+    ASSERT_EQ(std::string(bytes.data() + 12, 4), "VP8X");
+    for (int field : {24, 27})
+        for (int i = 0; i < 3; ++i) bytes[field + i] = static_cast<char>((40000 - 1) >> (8 * i));
+    CWebpImpl image(folder.Write("canvas.webp", std::vector<std::uint8_t>(bytes.begin(), bytes.end())));
     EXPECT_FALSE(image.Read(""));
+    EXPECT_EQ(image.GetReadResult(), ReadResult::TooLarge);
     EXPECT_EQ(image.GetDib(), nullptr);
+    EXPECT_EQ(image.GetWidth(), 40000);
+    EXPECT_EQ(image.GetHeight(), 40000);
+}
+
+TEST_F(WebpReader, ACancelledReadGivesNoPicture) {
+    // Opaque pictures decode straight into the block, those with alpha through a buffer.
+    for (const WebpCase& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = Encode(c);
+        CCancelFlag cancel;
+        cancel.Cancel();
+        CWebpImpl image(file);
+        image.SetCancelFlag(&cancel);
+        EXPECT_FALSE(image.Read(""));
+        EXPECT_EQ(image.GetReadResult(), ReadResult::Cancelled);
+        EXPECT_EQ(image.GetDib(), nullptr);
+    }
 }
 
 }  // namespace

@@ -2,18 +2,25 @@
 // uses to walk its rows, and a cancelled read is a failed read.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "formats/bmp.h"
 #include "formats/gif.h"
+#include "formats/heif.h"
 #include "formats/jpeg.h"
 #include "formats/png.h"
 #include "image/cancel_flag.h"
 #include "picture/image.h"
 #include "image/row_iterator.h"
 #include "support/picture_files.h"
+#include "support/process_memory.h"
 #include "support/temp_folder.h"
+#include "support/wait.h"
 
 namespace {
 
@@ -121,4 +128,34 @@ TEST(CancelledRead, TheFacadeKeepsNothingOfIt) {
         EXPECT_TRUE(shown.HasPixels());
         EXPECT_EQ(shown.GetWidth(), kWidth);
     }
+}
+
+// libheif cannot be stopped while it decodes a picture: a cancel that comes then is heard as
+// soon as it returns, and the read ends cancelled without storing the picture.
+TEST(CancelledRead, AHeifReadCancelledWhileLibheifDecodesEndsCancelled) {
+    TempFolder folder;
+    const std::string source = folder / "source.png";
+    const std::string file = folder / "picture.heic";
+    ASSERT_TRUE(WritePatternPicture(source, PictureKind::Png, 3000, 2000));
+    ASSERT_EQ(std::system(("heif-enc -q 30 -p preset=ultrafast '" + source + "' -o '" + file + "' >/dev/null 2>&1").c_str()), 0);
+
+    CHeifImpl image(file);
+    CCancelFlag cancel;
+    image.SetCancelFlag(&cancel);
+    const long long before = MappedMiB();
+    std::atomic<bool> done{false};
+    std::thread reader([&] {
+        image.Read("");
+        done = true;
+    });
+    // The picture's block (17 MiB) is made just before libheif is asked to decode.
+    const bool decoding = WaitFor([&] { return done || MappedMiB() >= before + 17; });
+    const bool endedFirst = done;
+    cancel.Cancel();
+    reader.join();
+    ASSERT_TRUE(decoding);
+    ASSERT_FALSE(endedFirst) << "the read ended before it could be cancelled";
+    EXPECT_EQ(image.GetReadResult(), ReadResult::Cancelled);
+    EXPECT_EQ(image.GetDib(), nullptr);
+    EXPECT_EQ(image.GetWidth(), 0);
 }
