@@ -29,6 +29,26 @@ void CollectViews(QWidget* root, std::vector<CView*>& views) {
     }
 }
 
+// The panes below `widget` (the views that hold no other view) in the order their splitters lay
+// them out, row by row and each row from the left: the order Tab goes round them. The order of
+// the widgets' children is no guide, as raising a widget moves it to the end.
+void CollectPanes(QWidget* widget, std::vector<CView*>& panes) {
+    if (auto* splitter = dynamic_cast<CSplitterWnd*>(widget)) {
+        for (int row = 0; row < splitter->GetRowCount(); ++row) {
+            for (int col = 0; col < splitter->GetColumnCount(); ++col) {
+                if (CView* pane = splitter->GetPane(row, col)) CollectPanes(pane, panes);
+            }
+        }
+        return;
+    }
+    const std::size_t before = panes.size();
+    for (QObject* child : widget->children()) {
+        auto* childWidget = qobject_cast<QWidget*>(child);
+        if (childWidget && !childWidget->isWindow()) CollectPanes(childWidget, panes);
+    }
+    if (auto* view = dynamic_cast<CView*>(widget); view && panes.size() == before) panes.push_back(view);
+}
+
 QRect PrimaryAvailableGeometry() {
     QScreen* screen = qApp ? QGuiApplication::primaryScreen() : nullptr;
     return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
@@ -372,6 +392,23 @@ void CFrameWnd::MovePaneFocus(int step) {
             return;
         }
     }
+}
+
+bool CFrameWnd::focusNextPrevChild(bool next) {
+    std::vector<CView*> panes;
+    CollectPanes(this, panes);
+    std::erase_if(panes, [](CView* pane) { return !pane->isVisible() || !pane->isEnabled(); });
+    if (panes.empty()) return QMainWindow::focusNextPrevChild(next);
+    const int count = static_cast<int>(panes.size());
+    QWidget* focus = QApplication::focusWidget();
+    int at = -1;
+    for (int index = 0; index < count; ++index) {
+        CView* pane = panes[static_cast<size_t>(index)];
+        if (focus && (focus == pane || pane->isAncestorOf(focus))) at = index;
+    }
+    const int target = at < 0 ? (next ? 0 : count - 1) : ((at + (next ? 1 : -1)) % count + count) % count;
+    SetActiveView(panes[static_cast<size_t>(target)], TRUE);
+    return true;
 }
 
 void CFrameWnd::OnUpdateFrameTitle() {

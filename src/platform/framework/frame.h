@@ -127,6 +127,9 @@ protected:
     // The window offers no menu of its bars on a right click.
     QMenu* createPopupMenu() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Tab and Shift+Tab go round the panes (the views that hold no other view), each taking
+    // the focus as a click does.
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void BuildMenu(UINT resourceId);
