@@ -1,7 +1,8 @@
 // Whole processes, as a user meets them: the render tool reading a 24-megapixel WebP, TIFF, HEIC
 // or AVIF picture and drawing it stretched onto 1920 x 1080, against the library's own decoder
 // writing the whole picture (dwebp, a libtiff RGBA program, a libheif RGB program). Pictures from
-// bench/library_formats/make_pictures.sh.
+// bench/library_formats/make_pictures.sh. Run with --benchmark_repetitions=5
+// --benchmark_enable_random_interleaving=true for medians of runs taken in turn with the peer's.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>

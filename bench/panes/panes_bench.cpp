@@ -3,14 +3,17 @@
 //     in each arrangement, against one readdir pass over the folder; switching arrangement;
 //   - expanding a folder of 10,000 subfolders (each probed), against readdir of the folder
 //     plus one readdir per subfolder;
-//   - clicking a 6000x4000 JPEG, PNG and 24-bit BMP to the image pane's first paint, against
-//     the render tool on the JPEG (and the same read-and-draw in process).
-// Run with --benchmark_repetitions=N for medians. Pictures: /tmp/perfimages (or the folder in
+//   - clicking a 6000x4000 JPEG, PNG, 24-bit BMP, WebP (lossy, lossless), TIFF (LZW strips,
+//     deflate tiles), HEIC and AVIF to the picture painted in the image pane, against the render
+//     tool on the same file (and the JPEG's read-and-draw in process).
+// Run with --benchmark_repetitions=N for medians (and --benchmark_enable_random_interleaving=true
+// to take a click and the render tool on its file in turn). Pictures: /tmp/perfimages (or the folder in
 // QUILL_PERFIMAGES).
 #include <benchmark/benchmark.h>
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QThread>
 
 #include <cstdio>
 #include <cstdlib>
@@ -37,10 +40,17 @@ constexpr int kSubfolders = 10000;
 constexpr const char* kJpeg = "p24mp_base.jpg";
 constexpr const char* kPng = "p24mp_rgb.png";
 constexpr const char* kBmp = "p24mp_24bit.bmp";
+// From bench/library_formats/make_pictures.sh.
+constexpr const char* kWebp = "p24mp.webp";
+constexpr const char* kWebpLossless = "p24mp_lossless.webp";
+constexpr const char* kTiffStrips = "p24mp_lzw.tiff";
+constexpr const char* kTiffTiles = "p24mp_tiles.tiff";
+constexpr const char* kHeic = "p24mp.heic";
+constexpr const char* kAvif = "p24mp.avif";
 
 // The drive of the benchmarks: "files" (100,000 picture names), "folders" (10,000 folders,
 // every other one holding a folder of its own), "empty", and "photo" with the large JPEG, PNG
-// and BMP.
+// and BMP, and the WebP, TIFF, HEIC and AVIF pictures.
 class Fixture {
 public:
     static Fixture& Get() {
@@ -72,7 +82,8 @@ private:
             if (i % 2) MakeFolder(folders() + name + "/inner");
             else WriteFile(folders() + name + "/note.txt", "x");
         }
-        for (const char* picture : {kJpeg, kPng, kBmp}) {
+        for (const char* picture :
+             {kJpeg, kPng, kBmp, kWebp, kWebpLossless, kTiffStrips, kTiffTiles, kHeic, kAvif}) {
             if (!std::filesystem::is_regular_file(PerfPicture(picture))) continue;
             std::filesystem::create_symlink(PerfPicture(picture), photo() + "/" + picture);
             if (std::string(picture) == kJpeg) jpeg_ = photo() + "/" + picture;
@@ -88,6 +99,7 @@ std::unique_ptr<Browser> g_browser;
 Browser& TheBrowser() {
     if (!g_browser) {
         Options options;
+        options.typeWEBP = options.typeTIFF = options.typeHEIC = options.typeAVIF = 1;
         g_browser = std::make_unique<Browser>(options, RamDiskAt(Fixture::Get().root()));
         CTreeCtrl& tree = g_browser->tree()->GetTreeCtrl();
         tree.Expand(tree.GetRootItem(), TVE_EXPAND);
@@ -215,8 +227,9 @@ void BM_Expand10k(benchmark::State& state) {
     }
 }
 
-// A click on a large picture in the list to the image pane's first paint. Every click comes
-// after the pane was emptied, as when one picture of a folder replaces another.
+// A click on a large picture in the list to the picture painted in the image pane: the loader
+// reads it on its worker, the pane takes it and paints. Every click comes after the pane was
+// emptied, as when one picture of a folder replaces another.
 void BM_ClickToFirstPaint(benchmark::State& state, const char* name) {
     if (!PerfPictureReady(state, PerfPicture(name))) return;
     Browser& browser = TheBrowser();
@@ -233,16 +246,23 @@ void BM_ClickToFirstPaint(benchmark::State& state, const char* name) {
         PaintNow(browser.image());
         state.ResumeTiming();
         ClickList(list, item);
+        while (browser.image()->IsLoading()) {
+            QApplication::processEvents(QEventLoop::AllEvents, 2);
+            QThread::usleep(200);
+        }
         PaintNow(browser.image());
+        if (!browser.image()->GetImage()) {
+            state.SkipWithError("the picture was not shown");
+            return;
+        }
     }
-    if (!browser.image()->GetImage()) state.SkipWithError("the picture was not shown");
 }
 
 // The render tool, a process of its own, on the same file (its picture goes to /dev/null).
-void BM_RenderTool(benchmark::State& state) {
-    if (!PerfPictureReady(state, PerfPicture(kJpeg))) return;
+void BM_RenderTool(benchmark::State& state, const char* name) {
+    if (!PerfPictureReady(state, PerfPicture(name))) return;
     const std::string command =
-        std::string(QUILL_BIN_DIR) + "/quillane32-render '" + Fixture::Get().jpeg() + "' /dev/null";
+        std::string(QUILL_BIN_DIR) + "/quillane32-render '" + Fixture::Get().photo() + "/" + name + "' /dev/null";
     for (auto _ : state)
         if (std::system(command.c_str()) != 0) state.SkipWithError("the render tool failed");
 }
@@ -276,7 +296,17 @@ BENCHMARK(BM_Expand10k)->Unit(benchmark::kMillisecond)->UseRealTime()->Iteration
 BENCHMARK_CAPTURE(BM_ClickToFirstPaint, jpeg, kJpeg)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(kRepeat);
 BENCHMARK_CAPTURE(BM_ClickToFirstPaint, png, kPng)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(kRepeat);
 BENCHMARK_CAPTURE(BM_ClickToFirstPaint, bmp, kBmp)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(kRepeat);
-BENCHMARK(BM_RenderTool)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(kRepeat);
+BENCHMARK_CAPTURE(BM_RenderTool, jpeg, kJpeg)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(kRepeat);
+// The newer formats, each click beside the render tool on its file.
+#define QUILL_CLICK_AND_RENDER(name, picture)                                                                    \
+    BENCHMARK_CAPTURE(BM_ClickToFirstPaint, name, picture)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(kRepeat); \
+    BENCHMARK_CAPTURE(BM_RenderTool, name, picture)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(kRepeat)
+QUILL_CLICK_AND_RENDER(webp_lossy, kWebp);
+QUILL_CLICK_AND_RENDER(webp_lossless, kWebpLossless);
+QUILL_CLICK_AND_RENDER(tiff_lzw_strips, kTiffStrips);
+QUILL_CLICK_AND_RENDER(tiff_deflate_tiles, kTiffTiles);
+QUILL_CLICK_AND_RENDER(heic, kHeic);
+QUILL_CLICK_AND_RENDER(avif, kAvif);
 BENCHMARK(BM_ReadAndDrawInProcess)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(kRepeat);
 
 }  // namespace
