@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         StretchDIBits(hdc, 0, 0, dc.Width(), dc.Height(), 0, 0, width, height, bits, info, usage, SRCCOPY);
         StretchDIBits(hdc, 3, -2, 50, 7, 1, 2, width / 2, height / 3, bits, info, usage, SRCAND);
         StretchDIBits(hdc, -1, 1, 9, 30, 0, 0, width, height, bits, info, usage, SRCPAINT);
-        StretchDIBitsColorKey(hdc, 0, 0, dc.Width(), dc.Height(), 0, 0, width, height, bits, info, usage,
+        StretchDIBitsColourKey(hdc, 0, 0, dc.Width(), dc.Height(), 0, 0, width, height, bits, info, usage,
                               data[size - 1], 255, 0);
     }
     dc.SelectPalette(nullptr, TRUE);

@@ -169,7 +169,7 @@ BOOL CImageImpl::StretchDrawTransparent(HDC hdc, int xDest, int yDest, int destW
     }
     const UINT black = imagePalette->GetNearestIndex(0, 0, 0);
     const UINT white = imagePalette->GetNearestIndex(255, 255, 255);
-    StretchDIBitsColorKey(hdc, xDest, yDest, destWidth, destHeight, xSrc, ySrc, srcWidth, srcHeight, bits, info,
+    StretchDIBitsColourKey(hdc, xDest, yDest, destWidth, destHeight, xSrc, ySrc, srcWidth, srcHeight, bits, info,
                           DIB_PAL_COLORS, static_cast<UINT>(transparentIndex), white & 0xFF, black & 0xFF);
     return TRUE;
 }

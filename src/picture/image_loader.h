@@ -91,13 +91,13 @@ private:
     // Whether the worker has a read to begin.
     bool HasWorkLocked() const;
 
-    std::function<void()> m_resultReady;
-    mutable std::mutex m_mutex;
-    std::condition_variable m_wake;
-    bool m_stopping = false;
-    Slot m_shown;                       // the latest Show
-    Slot m_ahead;                       // read ahead for a later Show
-    std::uint64_t m_lastReadId = 0;     // the last read begun
-    std::uint64_t m_readInProgress = 0; // the worker's read (a slot's, or a cancelled one); 0: idle
-    std::thread m_worker;
+    std::function<void()> notifyResultReady;
+    mutable std::mutex slotsMutex;
+    std::condition_variable wake;
+    bool stopping = false;
+    Slot shown;                       // the latest Show
+    Slot ahead;                       // read ahead for a later Show
+    std::uint64_t lastReadId = 0;     // the last read begun
+    std::uint64_t readInProgress = 0; // the worker's read (a slot's, or a cancelled one); 0: idle
+    std::thread worker;
 };

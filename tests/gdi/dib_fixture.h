@@ -21,9 +21,9 @@ struct Rgb {
 };
 
 // A colour table in RGB form (blue, green, red, 0 per entry).
-inline std::vector<BYTE> RgbTable(std::initializer_list<Rgb> colors) {
+inline std::vector<BYTE> RgbTable(std::initializer_list<Rgb> colours) {
     std::vector<BYTE> table;
-    for (const Rgb& c : colors) {
+    for (const Rgb& c : colours) {
         table.push_back(static_cast<BYTE>(c.b));
         table.push_back(static_cast<BYTE>(c.g));
         table.push_back(static_cast<BYTE>(c.r));

@@ -47,7 +47,7 @@ struct DistinctDib {
         runs[at++] = 1;
         rle = std::make_unique<BlockDib>(width, height, 8, BI_RLE8, table, runs, static_cast<DWORD>(count));
     }
-    std::uint32_t Color(int x, int memoryRow) const {
+    std::uint32_t Colour(int x, int memoryRow) const {
         const int i = memoryRow * width + x;
         return Px(20 + 10 * i, 250 - 10 * i, 7 * i);
     }
@@ -74,7 +74,7 @@ std::vector<std::uint32_t> Reference(const DistinctDib& dib, int surfaceWidth, i
             const int sx = g.xSrc + static_cast<int>(std::floor((dx + 0.5) * g.srcWidth / g.destWidth));
             const int sy = g.ySrc + g.srcHeight - 1 - static_cast<int>(std::floor((dy + 0.5) * g.srcHeight / g.destHeight));
             if (sx < 0 || sx >= dib.width || sy < 0 || sy >= dib.height) continue;
-            out[static_cast<std::size_t>(y) * surfaceWidth + x] = dib.Color(sx, sy);
+            out[static_cast<std::size_t>(y) * surfaceWidth + x] = dib.Colour(sx, sy);
         }
     }
     return out;
@@ -92,12 +92,12 @@ TEST(DibGeometry, SamplesAtPixelCentres) {
     // Three columns over five: (dx + 0.5) * 3 / 5 = 0.3, 0.9, 1.5, 2.1, 2.7.
     StretchDIBits(up.GetSafeHdc(), 0, 0, 5, 1, 0, 0, 3, 1, dib.dib->Bits(), dib.dib->Info(), DIB_RGB_COLORS, SRCCOPY);
     const int upColumns[] = {0, 0, 1, 2, 2};
-    for (int x = 0; x < 5; ++x) EXPECT_EQ(up.Pixel(x, 0), dib.Color(upColumns[x], 0)) << x;
+    for (int x = 0; x < 5; ++x) EXPECT_EQ(up.Pixel(x, 0), dib.Colour(upColumns[x], 0)) << x;
     // Five columns onto two: 1.25 and 3.75.
     CMemoryDC down(2, 1, RGB(1, 2, 3));
     StretchDIBits(down.GetSafeHdc(), 0, 0, 2, 1, 0, 0, 5, 1, dib.dib->Bits(), dib.dib->Info(), DIB_RGB_COLORS, SRCCOPY);
-    EXPECT_EQ(down.Pixel(0, 0), dib.Color(1, 0));
-    EXPECT_EQ(down.Pixel(1, 0), dib.Color(3, 0));
+    EXPECT_EQ(down.Pixel(0, 0), dib.Colour(1, 0));
+    EXPECT_EQ(down.Pixel(1, 0), dib.Colour(3, 0));
 }
 
 TEST(DibGeometry, SourceOriginIsTheLowerLeftCorner) {
@@ -107,10 +107,10 @@ TEST(DibGeometry, SourceOriginIsTheLowerLeftCorner) {
     ASSERT_EQ(SetDIBitsToDevice(dc.GetSafeHdc(), 0, 0, 2, 2, 1, 1, 0, 4, dib.dib->Bits(), dib.dib->Info(),
                                 DIB_RGB_COLORS),
               2);
-    EXPECT_EQ(dc.Pixel(0, 0), dib.Color(1, 2));
-    EXPECT_EQ(dc.Pixel(1, 0), dib.Color(2, 2));
-    EXPECT_EQ(dc.Pixel(0, 1), dib.Color(1, 1));
-    EXPECT_EQ(dc.Pixel(1, 1), dib.Color(2, 1));
+    EXPECT_EQ(dc.Pixel(0, 0), dib.Colour(1, 2));
+    EXPECT_EQ(dc.Pixel(1, 0), dib.Colour(2, 2));
+    EXPECT_EQ(dc.Pixel(0, 1), dib.Colour(1, 1));
+    EXPECT_EQ(dc.Pixel(1, 1), dib.Colour(2, 1));
 }
 
 TEST(DibGeometry, OnlyTheScanLinesHandedOverAreDrawn) {
@@ -121,8 +121,8 @@ TEST(DibGeometry, OnlyTheScanLinesHandedOverAreDrawn) {
                                 DIB_RGB_COLORS),
               2);
     const std::uint32_t o = kBackground;
-    EXPECT_EQ(dc.Pixels(), (std::vector<std::uint32_t>{o, o, dib.Color(0, 2), dib.Color(1, 2), dib.Color(0, 1),
-                                                       dib.Color(1, 1), o, o}));
+    EXPECT_EQ(dc.Pixels(), (std::vector<std::uint32_t>{o, o, dib.Colour(0, 2), dib.Colour(1, 2), dib.Colour(0, 1),
+                                                       dib.Colour(1, 1), o, o}));
 }
 
 // Every edge of the surface and of the picture, 1:1 and stretched.
@@ -180,8 +180,8 @@ TEST(DibGeometry, SurfaceStrideIsHonoured) {
     Rectangle(hdc, 2, 0, 8, 8);  // reaches past the surface's right edge
     const std::uint32_t k = 0xFF777777u;
     const std::uint32_t black = Px(0, 0, 0);
-    EXPECT_EQ(memory, (std::vector<std::uint32_t>{dib.Color(0, 1), dib.Color(1, 1), black, k, k,
-                                                  dib.Color(0, 0), dib.Color(1, 0), black, k, k}));
+    EXPECT_EQ(memory, (std::vector<std::uint32_t>{dib.Colour(0, 1), dib.Colour(1, 1), black, k, k,
+                                                  dib.Colour(0, 0), dib.Colour(1, 0), black, k, k}));
     EXPECT_TRUE(DeleteDC(hdc));
     EXPECT_FALSE(DeleteDC(hdc));
 }

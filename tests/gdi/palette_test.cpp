@@ -9,13 +9,13 @@
 namespace {
 
 // A palette made through a LOGPALETTE, as the image model makes them.
-HPALETTE MakePalette(std::initializer_list<Rgb> colors) {
-    std::vector<BYTE> storage(sizeof(LOGPALETTE) + sizeof(PALETTEENTRY) * colors.size());
+HPALETTE MakePalette(std::initializer_list<Rgb> colours) {
+    std::vector<BYTE> storage(sizeof(LOGPALETTE) + sizeof(PALETTEENTRY) * colours.size());
     auto* logical = reinterpret_cast<LOGPALETTE*>(storage.data());
     logical->palVersion = 0x300;
-    logical->palNumEntries = static_cast<WORD>(colors.size());
+    logical->palNumEntries = static_cast<WORD>(colours.size());
     auto* entry = reinterpret_cast<PALETTEENTRY*>(storage.data() + offsetof(LOGPALETTE, palPalEntry));
-    for (const Rgb& c : colors) *entry++ = {static_cast<BYTE>(c.r), static_cast<BYTE>(c.g), static_cast<BYTE>(c.b), 0};
+    for (const Rgb& c : colours) *entry++ = {static_cast<BYTE>(c.r), static_cast<BYTE>(c.g), static_cast<BYTE>(c.b), 0};
     return CreatePalette(logical);
 }
 
@@ -23,7 +23,7 @@ TEST(Palette, NearestIndexIsLeastSquaredDistanceFirstOfEquals) {
     HPALETTE palette = MakePalette({{10, 10, 10}, {250, 240, 245}, {0, 0, 20}, {20, 0, 0}, {200, 200, 200}});
     ASSERT_NE(palette, nullptr);
     struct Case {
-        COLORREF color;
+        COLORREF colour;
         UINT expected;
     } cases[] = {
         {RGB(0, 0, 0), 0},        // 300 to entry 0, 400 to entries 2 and 3
@@ -32,7 +32,7 @@ TEST(Palette, NearestIndexIsLeastSquaredDistanceFirstOfEquals) {
         {RGB(10, 0, 0), 3},       // 100 to entry 3, 200 to entry 0, 500 to entry 2
         {RGB(200, 200, 201), 4},  // 1 to entry 4
     };
-    for (const Case& c : cases) EXPECT_EQ(GetNearestPaletteIndex(palette, c.color), c.expected) << c.color;
+    for (const Case& c : cases) EXPECT_EQ(GetNearestPaletteIndex(palette, c.colour), c.expected) << c.colour;
     EXPECT_TRUE(DeleteObject(palette));
 
     // Equal distances (200 each): the first entry wins, in either order.

@@ -25,11 +25,11 @@ BOOL CGdiObject::DeleteObject() {
 
 BOOL CPalette::CreatePalette(const LOGPALETTE* logical) { return Attach(::CreatePalette(logical)); }
 
-UINT CPalette::GetNearestPaletteIndex(COLORREF color) const {
-    return ::GetNearestPaletteIndex(GetHandle(), color);
+UINT CPalette::GetNearestPaletteIndex(COLORREF colour) const {
+    return ::GetNearestPaletteIndex(GetHandle(), colour);
 }
 
-CBrush::CBrush(COLORREF color) { Attach(::CreateSolidBrush(color)); }
+CBrush::CBrush(COLORREF colour) { Attach(::CreateSolidBrush(colour)); }
 
 CPalette* CDC::SelectPalette(CPalette* palette, BOOL forceBackground) {
     CPalette* previous = m_selectedPalette;

@@ -23,13 +23,13 @@ public:
 class CPalette : public CGdiObject {
 public:
     BOOL CreatePalette(const LOGPALETTE* logical);
-    UINT GetNearestPaletteIndex(COLORREF color) const;
+    UINT GetNearestPaletteIndex(COLORREF colour) const;
     HPALETTE GetHandle() const { return static_cast<HPALETTE>(m_hObject); }
 };
 
 class CBrush : public CGdiObject {
 public:
-    explicit CBrush(COLORREF color);
+    explicit CBrush(COLORREF colour);
     HBRUSH GetHandle() const { return static_cast<HBRUSH>(m_hObject); }
 };
 

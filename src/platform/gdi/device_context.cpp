@@ -126,7 +126,7 @@ BOOL Rectangle(HDC dc, int left, int top, int right, int bottom) {
     if (x0 == x1 || y0 == y1) return TRUE;  // an empty rectangle draws nothing
     const Surface& surface = dc->surface;
     if (!surface.pixels) return TRUE;
-    FillClipped(surface, x0 + 1, y0 + 1, x1 - 1, y1 - 1, ToSurfacePixel(dc->brush->color));
+    FillClipped(surface, x0 + 1, y0 + 1, x1 - 1, y1 - 1, ToSurfacePixel(dc->brush->colour));
     const std::uint32_t pen = ToSurfacePixel(RGB(0, 0, 0));
     FillClipped(surface, x0, y0, x1, y0 + 1, pen);  // top
     FillClipped(surface, x0, y1 - 1, x1, y1, pen);  // bottom

@@ -38,7 +38,7 @@ bool IsLiveGdiObjectLocked(const GdiObject* object);
 void DeselectFromAllContexts(const GdiObject* object);
 
 // 0xFFRRGGBB for a colour value 0x00BBGGRR (flag bits in the top byte are ignored).
-constexpr std::uint32_t ToSurfacePixel(COLORREF color) {
-    return 0xFF000000u | (static_cast<std::uint32_t>(GetRValue(color)) << 16) |
-           (static_cast<std::uint32_t>(GetGValue(color)) << 8) | GetBValue(color);
+constexpr std::uint32_t ToSurfacePixel(COLORREF colour) {
+    return 0xFF000000u | (static_cast<std::uint32_t>(GetRValue(colour)) << 16) |
+           (static_cast<std::uint32_t>(GetGValue(colour)) << 8) | GetBValue(colour);
 }

@@ -140,25 +140,25 @@ struct FetchMasked32 {
 };
 
 // Raster operations on colours.
-struct CopyColor {
+struct CopyColour {
     void operator()(std::uint32_t& d, std::uint32_t s) const { d = s; }
 };
-struct AndColor {
+struct AndColour {
     void operator()(std::uint32_t& d, std::uint32_t s) const { d &= s; }
 };
-struct OrColor {
+struct OrColour {
     void operator()(std::uint32_t& d, std::uint32_t s) const { d |= s; }
 };
 // The same on pixel values, through the colour table.
 template <class Op>
 struct ThroughTable {
-    const std::uint32_t* colors;
+    const std::uint32_t* colours;
     Op op;
-    void operator()(std::uint32_t& d, std::uint32_t value) const { op(d, colors[value]); }
+    void operator()(std::uint32_t& d, std::uint32_t value) const { op(d, colours[value]); }
 };
 // Mask pass then sprite pass folded together: d = (d & mask) | sprite, both colours of a
 // pixel value fetched in one load (mask in the low half, sprite in the high half).
-struct ColorKey {
+struct ColourKey {
     const std::uint64_t* passes;
     void operator()(std::uint32_t& d, std::uint32_t value) const {
         const std::uint64_t both = passes[value];
@@ -290,7 +290,7 @@ void RenderIndexed(const DibSource& source, const DrawPlan& plan, const Surface&
 
 // `store` takes colours.
 template <class Store>
-void RenderColors(const DibSource& source, const DrawPlan& plan, const Surface& surface, Store store) {
+void RenderColours(const DibSource& source, const DrawPlan& plan, const Surface& surface, Store store) {
     switch (source.layout) {
         case DibLayout::Masked16: RenderRaw(source, plan, surface, FetchMasked16{&source}, store); break;
         case DibLayout::Rgb24: RenderRaw(source, plan, surface, Fetch24{}, store); break;
@@ -303,18 +303,18 @@ void RenderColors(const DibSource& source, const DrawPlan& plan, const Surface& 
 template <class Op>
 void RenderWith(const DibSource& source, const DrawPlan& plan, const Surface& surface) {
     if (source.IsIndexed())
-        RenderIndexed(source, plan, surface, ThroughTable<Op>{source.colors.data(), Op{}});
+        RenderIndexed(source, plan, surface, ThroughTable<Op>{source.colours.data(), Op{}});
     else
-        RenderColors(source, plan, surface, Op{});
+        RenderColours(source, plan, surface, Op{});
 }
 
 bool IsSupportedRop(DWORD rop) { return rop == SRCCOPY || rop == SRCAND || rop == SRCPAINT; }
 
 void Render(const DibSource& source, const DrawPlan& plan, const Surface& surface, DWORD rop) {
     switch (rop) {
-        case SRCCOPY: RenderWith<CopyColor>(source, plan, surface); break;
-        case SRCAND: RenderWith<AndColor>(source, plan, surface); break;
-        case SRCPAINT: RenderWith<OrColor>(source, plan, surface); break;
+        case SRCCOPY: RenderWith<CopyColour>(source, plan, surface); break;
+        case SRCAND: RenderWith<AndColour>(source, plan, surface); break;
+        case SRCPAINT: RenderWith<OrColour>(source, plan, surface); break;
         default: break;
     }
 }
@@ -350,7 +350,7 @@ int StretchDIBits(HDC dc, int xDest, int yDest, int destWidth, int destHeight, i
     return srcHeight;
 }
 
-int StretchDIBitsColorKey(HDC dc, int xDest, int yDest, int destWidth, int destHeight, int xSrc, int ySrc,
+int StretchDIBitsColourKey(HDC dc, int xDest, int yDest, int destWidth, int destHeight, int xSrc, int ySrc,
                           int srcWidth, int srcHeight, const void* bits, const BITMAPINFO* info, UINT usage,
                           UINT transparentValue, UINT whiteValue, UINT blackValue) {
     if (!IsLiveDeviceContext(dc)) return 0;
@@ -359,12 +359,12 @@ int StretchDIBitsColorKey(HDC dc, int xDest, int yDest, int destWidth, int destH
     if (!source || !source->IsIndexed()) return 0;
 
     // The colour each pass would put down for every pixel value.
-    const auto colorOf = [&](UINT value) { return value < source->colors.size() ? source->colors[value] : 0xFF000000u; };
+    const auto colourOf = [&](UINT value) { return value < source->colours.size() ? source->colours[value] : 0xFF000000u; };
     std::array<std::uint64_t, 256> passes{};
     for (UINT value = 0; value < passes.size(); ++value) {
         const bool transparent = value == transparentValue;
-        const std::uint64_t mask = colorOf(transparent ? whiteValue : blackValue);
-        const std::uint64_t sprite = colorOf(transparent ? blackValue : value);
+        const std::uint64_t mask = colourOf(transparent ? whiteValue : blackValue);
+        const std::uint64_t sprite = colourOf(transparent ? blackValue : value);
         passes[value] = mask | (sprite << 32);
     }
 
@@ -372,6 +372,6 @@ int StretchDIBitsColorKey(HDC dc, int xDest, int yDest, int destWidth, int destH
     const Mapping rows{yDest, destHeight, ySrc, srcHeight};
     DrawPlan plan;
     if (BuildPlan(dc->surface, *source, columns, rows, plan))
-        RenderIndexed(*source, plan, dc->surface, ColorKey{passes.data()});
+        RenderIndexed(*source, plan, dc->surface, ColourKey{passes.data()});
     return srcHeight;
 }

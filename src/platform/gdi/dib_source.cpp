@@ -17,27 +17,27 @@ DWORD ReadDword(const BYTE* at) {
 
 // Pixel value -> colour for the indexed layouts. Only the part of the colour table inside the
 // header's block is read; values beyond it stay black.
-void FillColors(DibSource& source, const BYTE* table, std::size_t tableRoom, DWORD count, UINT usage,
+void FillColours(DibSource& source, const BYTE* table, std::size_t tableRoom, DWORD count, UINT usage,
                 const PaletteObject& palette) {
-    source.colors.fill(kBlack);
+    source.colours.fill(kBlack);
     const std::size_t entryBytes = usage == DIB_PAL_COLORS ? 2 : 4;
-    const std::size_t entries = std::min<std::size_t>({count, source.colors.size(), tableRoom / entryBytes});
+    const std::size_t entries = std::min<std::size_t>({count, source.colours.size(), tableRoom / entryBytes});
     for (std::size_t i = 0; i < entries; ++i) {
         const BYTE* entry = table + i * entryBytes;
         if (usage == DIB_PAL_COLORS) {
             const std::size_t index = static_cast<std::size_t>(entry[0]) | (static_cast<std::size_t>(entry[1]) << 8);
             if (index >= palette.entries.size()) continue;
-            const PALETTEENTRY& color = palette.entries[index];
-            source.colors[i] = ToSurfacePixel(RGB(color.peRed, color.peGreen, color.peBlue));
+            const PALETTEENTRY& colour = palette.entries[index];
+            source.colours[i] = ToSurfacePixel(RGB(colour.peRed, colour.peGreen, colour.peBlue));
         } else {
-            source.colors[i] = ToSurfacePixel(RGB(entry[2], entry[1], entry[0]));
+            source.colours[i] = ToSurfacePixel(RGB(entry[2], entry[1], entry[0]));
         }
     }
 }
 
 }  // namespace
 
-bool ColorChannel::Init(DWORD mask) {
+bool ColourChannel::Init(DWORD mask) {
     m_mask = mask;
     m_shift = 0;
     m_max = 0;
@@ -149,7 +149,7 @@ std::optional<DibSource> OpenDibSource(const BITMAPINFO* info, const void* bits,
 
     if (source.IsIndexed()) {
         const DWORD count = header.biClrUsed != 0 ? header.biClrUsed : (DWORD{1} << depth);
-        FillColors(source, base + header.biSize, *headerRoom - header.biSize, count, usage, palette);
+        FillColours(source, base + header.biSize, *headerRoom - header.biSize, count, usage, palette);
     }
     return source;
 }

@@ -37,7 +37,7 @@ enum class DibLayout {
 };
 
 // One colour channel of a masked pixel, widened to 8 bits as round(v * 255 / max).
-class ColorChannel {
+class ColourChannel {
 public:
     // False when the mask is not one contiguous run of bits.
     bool Init(DWORD mask);
@@ -66,11 +66,11 @@ struct DibSource {
     long long firstRow = 0;
     long long rowCount = 0;
     // Indexed layouts: pixel value -> 0xFFRRGGBB.
-    std::array<std::uint32_t, 256> colors{};
+    std::array<std::uint32_t, 256> colours{};
     // Masked layouts.
-    ColorChannel red;
-    ColorChannel green;
-    ColorChannel blue;
+    ColourChannel red;
+    ColourChannel green;
+    ColourChannel blue;
 
     bool IsIndexed() const { return layout <= DibLayout::Rle8; }
     bool IsRle() const { return layout == DibLayout::Rle4 || layout == DibLayout::Rle8; }

@@ -19,7 +19,7 @@ struct PaletteObject : GdiObject {
     std::vector<PALETTEENTRY> entries;
 };
 struct BrushObject : GdiObject {
-    COLORREF color = 0;
+    COLORREF colour = 0;
 };
 struct DeviceContext;
 
@@ -50,9 +50,9 @@ int SetStretchBltMode(HDC dc, int mode);  // previous mode, 0 on error
 int GetStretchBltMode(HDC dc);
 
 HPALETTE CreatePalette(const LOGPALETTE* logical);  // null for a null or empty palette
-// Index of the entry nearest to `color` by least squared distance over red, green and blue
+// Index of the entry nearest to `colour` by least squared distance over red, green and blue
 // (the first of equals); CLR_INVALID for a null palette.
-UINT GetNearestPaletteIndex(HPALETTE palette, COLORREF color);
+UINT GetNearestPaletteIndex(HPALETTE palette, COLORREF colour);
 // Copies up to `count` entries from `start`; returns how many. A null `out` returns the
 // palette's number of entries.
 UINT GetPaletteEntries(HPALETTE palette, UINT start, UINT count, PALETTEENTRY* out);
@@ -62,7 +62,7 @@ HPALETTE SelectPalette(HDC dc, HPALETTE palette, BOOL forceBackground);
 UINT RealizePalette(HDC dc);  // number of entries of the selected palette
 HPALETTE GetStockDefaultPalette();
 
-HBRUSH CreateSolidBrush(COLORREF color);
+HBRUSH CreateSolidBrush(COLORREF colour);
 // Selects a brush; returns the previous one. A null object selects the initial white brush.
 // (Brushes are the only selectable objects that the program uses besides palettes.)
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ object);
@@ -118,7 +118,7 @@ int StretchDIBits(HDC dc, int xDest, int yDest, int destWidth, int destHeight, i
 // `transparentValue` replaced by `blackValue` (the sprite). Computed in one pass, pixel by
 // pixel, without touching the DIB; pixels that neither pass would draw keep the surface.
 // Deeper DIBs draw nothing (0).
-int StretchDIBitsColorKey(HDC dc, int xDest, int yDest, int destWidth, int destHeight, int xSrc,
+int StretchDIBitsColourKey(HDC dc, int xDest, int yDest, int destWidth, int destHeight, int xSrc,
                           int ySrc, int srcWidth, int srcHeight, const void* bits,
                           const BITMAPINFO* info, UINT usage, UINT transparentValue,
                           UINT whiteValue, UINT blackValue);

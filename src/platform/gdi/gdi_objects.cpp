@@ -9,7 +9,7 @@
 namespace {
 
 // The twenty static colours of a classic display palette (red, green, blue).
-constexpr BYTE kStaticColors[20][3] = {
+constexpr BYTE kStaticColours[20][3] = {
     {0, 0, 0},       {128, 0, 0},     {0, 128, 0},     {128, 128, 0},   {0, 0, 128},
     {128, 0, 128},   {0, 128, 128},   {192, 192, 192}, {192, 220, 192}, {166, 202, 240},
     {255, 251, 240}, {160, 160, 164}, {128, 128, 128}, {255, 0, 0},     {0, 255, 0},
@@ -22,7 +22,7 @@ std::unordered_set<const GdiObject*>& LiveObjects() {
 
 PaletteObject* MakeDefaultPalette() {
     static PaletteObject palette;
-    for (const auto& color : kStaticColors) palette.entries.push_back({color[0], color[1], color[2], 0});
+    for (const auto& colour : kStaticColours) palette.entries.push_back({colour[0], colour[1], colour[2], 0});
     return &palette;
 }
 
@@ -36,7 +36,7 @@ HPALETTE GetStockDefaultPalette() {
 HBRUSH GetStockWhiteBrush() {
     static BrushObject* brush = [] {
         static BrushObject white;
-        white.color = RGB(255, 255, 255);
+        white.colour = RGB(255, 255, 255);
         return &white;
     }();
     return brush;
@@ -66,11 +66,11 @@ HPALETTE CreatePalette(const LOGPALETTE* logical) {
     return palette;
 }
 
-UINT GetNearestPaletteIndex(HPALETTE palette, COLORREF color) {
+UINT GetNearestPaletteIndex(HPALETTE palette, COLORREF colour) {
     if (!palette || palette->entries.empty()) return CLR_INVALID;
-    const int red = GetRValue(color);
-    const int green = GetGValue(color);
-    const int blue = GetBValue(color);
+    const int red = GetRValue(colour);
+    const int green = GetGValue(colour);
+    const int blue = GetBValue(colour);
     UINT nearest = 0;
     int nearestDistance = 0;
     for (std::size_t i = 0; i < palette->entries.size(); ++i) {
@@ -97,9 +97,9 @@ UINT GetPaletteEntries(HPALETTE palette, UINT start, UINT count, PALETTEENTRY* o
     return copied;
 }
 
-HBRUSH CreateSolidBrush(COLORREF color) {
+HBRUSH CreateSolidBrush(COLORREF colour) {
     auto* brush = new BrushObject;
-    brush->color = color;
+    brush->colour = colour;
     std::lock_guard lock(GdiTablesMutex());
     LiveObjects().insert(brush);
     return brush;

@@ -11,14 +11,14 @@ namespace {
 
 // A palette whose nearest black (entry 1) and nearest white (entry 3) are not pure.
 HPALETTE MakeImpurePalette() {
-    const Rgb colors[] = {{200, 30, 40}, {12, 8, 20}, {90, 160, 70}, {240, 250, 235}, {30, 60, 220}, {255, 0, 128}};
+    const Rgb colours[] = {{200, 30, 40}, {12, 8, 20}, {90, 160, 70}, {240, 250, 235}, {30, 60, 220}, {255, 0, 128}};
     std::vector<BYTE> storage(sizeof(LOGPALETTE) + sizeof(PALETTEENTRY) * 6);
     auto* logical = reinterpret_cast<LOGPALETTE*>(storage.data());
     logical->palVersion = 0x300;
     logical->palNumEntries = 6;
     auto* entries = reinterpret_cast<PALETTEENTRY*>(storage.data() + offsetof(LOGPALETTE, palPalEntry));
     for (int i = 0; i < 6; ++i)
-        entries[i] = {static_cast<BYTE>(colors[i].r), static_cast<BYTE>(colors[i].g), static_cast<BYTE>(colors[i].b), 0};
+        entries[i] = {static_cast<BYTE>(colours[i].r), static_cast<BYTE>(colours[i].g), static_cast<BYTE>(colours[i].b), 0};
     return CreatePalette(logical);
 }
 
@@ -43,7 +43,7 @@ struct Geometry {
     int xDest, yDest, destWidth, destHeight, xSrc, ySrc, srcWidth, srcHeight;
 };
 
-TEST(ColorKey, EqualsTheLiteralMaskAndSpritePasses) {
+TEST(ColourKey, EqualsTheLiteralMaskAndSpritePasses) {
     HPALETTE palette = MakeImpurePalette();
     const UINT black = GetNearestPaletteIndex(palette, RGB(0, 0, 0));
     const UINT white = GetNearestPaletteIndex(palette, RGB(255, 255, 255));
@@ -84,7 +84,7 @@ TEST(ColorKey, EqualsTheLiteralMaskAndSpritePasses) {
                           g.srcWidth, g.srcHeight, maskDib.Bits(), maskDib.Info(), DIB_PAL_COLORS, SRCAND);
             StretchDIBits(literal.GetSafeHdc(), g.xDest, g.yDest, g.destWidth, g.destHeight, g.xSrc, g.ySrc,
                           g.srcWidth, g.srcHeight, spriteDib.Bits(), spriteDib.Info(), DIB_PAL_COLORS, SRCPAINT);
-            EXPECT_EQ(StretchDIBitsColorKey(keyed.GetSafeHdc(), g.xDest, g.yDest, g.destWidth, g.destHeight, g.xSrc,
+            EXPECT_EQ(StretchDIBitsColourKey(keyed.GetSafeHdc(), g.xDest, g.yDest, g.destWidth, g.destHeight, g.xSrc,
                                             g.ySrc, g.srcWidth, g.srcHeight, picture.Bits(), picture.Info(),
                                             DIB_PAL_COLORS, transparent, white, black),
                       g.srcHeight);
@@ -100,20 +100,20 @@ TEST(ColorKey, EqualsTheLiteralMaskAndSpritePasses) {
     DeleteObject(palette);
 }
 
-TEST(ColorKey, TransparentPixelsKeepTheSurface) {
+TEST(ColourKey, TransparentPixelsKeepTheSurface) {
     // Entry 0 pure white, entry 1 pure black, entry 2 red: transparent 2 over a grey surface.
     BlockDib dib(3, 1, 8, BI_RGB, RgbTable({{255, 255, 255}, {0, 0, 0}, {255, 0, 0}}), {2, 0, 2, 0}, 3);
     CMemoryDC dc(3, 1, RGB(100, 110, 120));
-    StretchDIBitsColorKey(dc.GetSafeHdc(), 0, 0, 3, 1, 0, 0, 3, 1, dib.Bits(), dib.Info(), DIB_RGB_COLORS, 2, 0, 1);
+    StretchDIBitsColourKey(dc.GetSafeHdc(), 0, 0, 3, 1, 0, 0, 3, 1, dib.Bits(), dib.Info(), DIB_RGB_COLORS, 2, 0, 1);
     EXPECT_EQ(dc.Pixel(0, 0), Px(100, 110, 120));
     EXPECT_EQ(dc.Pixel(1, 0), Px(255, 255, 255));
     EXPECT_EQ(dc.Pixel(2, 0), Px(100, 110, 120));
 }
 
-TEST(ColorKey, RefusesPicturesWithoutIndices) {
+TEST(ColourKey, RefusesPicturesWithoutIndices) {
     BlockDib dib(1, 1, 24, BI_RGB, {}, {1, 2, 3, 0});
     CMemoryDC dc(1, 1, RGB(9, 9, 9));
-    EXPECT_EQ(StretchDIBitsColorKey(dc.GetSafeHdc(), 0, 0, 1, 1, 0, 0, 1, 1, dib.Bits(), dib.Info(), DIB_RGB_COLORS,
+    EXPECT_EQ(StretchDIBitsColourKey(dc.GetSafeHdc(), 0, 0, 1, 1, 0, 0, 1, 1, dib.Bits(), dib.Info(), DIB_RGB_COLORS,
                                     0, 0, 1),
               0);
     EXPECT_EQ(dc.Pixel(0, 0), Px(9, 9, 9));
