@@ -129,6 +129,9 @@ protected:
 TEST_F(OpenTest, CommandLineAndUrlForms) {
     const std::string fifo = m_root + "/pipe.jpg";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    // Unreadable even with the right to read every file (the suite may run as root).
+    const std::string loop = m_root + "/loop.jpg";
+    ASSERT_EQ(::symlink("loop.jpg", loop.c_str()), 0);
     const std::string missing = m_pictures + "/missing.jpg";
     const std::string elsewhere = "file://elsewhere" + m_picture;
     const Expected listed{m_picture, m_pictures, "zz.bmp", "Ready"};
@@ -153,6 +156,8 @@ TEST_F(OpenTest, CommandLineAndUrlForms) {
         {"missing", missing, true, {"", "", "", "Cannot open \"" + missing + "\": No such file or directory."}},
         {"missing as URL", FileUrl(missing), true,
          {"", "", "", "Cannot open \"" + FileUrl(missing) + "\": No such file or directory."}},
+        {"unreadable: a link to itself", loop, true,
+         {"", "", "", "Cannot open \"" + loop + "\": Too many levels of symbolic links."}},
         {"not a regular file", fifo, true, {"", "", "", "Cannot open \"" + fifo + "\": not a regular file."}},
         {"another machine's", elsewhere, true, {"", "", "", "Cannot open \"" + elsewhere + "\": not a local file."}},
         {"not a picture", m_root + "/notes.txt", true, {"", "", "", "Cannot show \"notes.txt\": not a picture file."}},
