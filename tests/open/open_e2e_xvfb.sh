@@ -10,7 +10,6 @@ set -u
 BIN=$1
 SHOTS=$2
 HERE=$(cd "$(dirname "$0")" && pwd)
-LOCATE="python3 $HERE/../panes/e2e_locate.py"
 source "$HERE/../support/e2e.sh"
 
 need_tools Xvfb xdotool import convert python3
