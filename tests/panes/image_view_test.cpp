@@ -217,6 +217,45 @@ TEST_F(ImageViewTest, PalettedPictureDrawsItsColours) {
             EXPECT_EQ(shown.pixel(at.x + x, at.y + y), picture.pixel(x, y)) << x << "," << y;
 }
 
+// The paint surface outlives resizes (grown with room to spare, given back when much
+// smaller): after every resize the pane shows the picture where it belongs and white around it.
+TEST_F(ImageViewTest, ResizedPaneRepaintsCentredAndStretched) {
+    const QImage picture = Show(90, 70);
+    const QSize start = browser->frame()->size();
+    const QSize sizes[] = {start + QSize(8, 6), start + QSize(16, 12), start + QSize(300, 200), start - QSize(400, 250),
+                           start};
+    for (bool stretch : {false, true}) {
+        if (stretch) {
+            ASSERT_TRUE(browser->Command(ID_IMAGE_STRETCH, view));
+        }
+        for (const QSize& size : sizes) {
+            SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()) +
+                         (stretch ? " stretched" : ""));
+            browser->frame()->resize(size);
+            const QImage shown = Paint();
+            const RECT client = Client();
+            ASSERT_GT(client.right, 100);
+            ASSERT_GT(client.bottom, 80);
+            if (!stretch) {
+                const POINT at = view->GetDrawOffset();
+                EXPECT_EQ(at.x, (client.right - 90) / 2);
+                EXPECT_EQ(at.y, (client.bottom - 70) / 2);
+                EXPECT_EQ(shown.pixel(at.x, at.y), picture.pixel(0, 0));
+                EXPECT_EQ(shown.pixel(at.x + 89, at.y + 69), picture.pixel(89, 69));
+                EXPECT_EQ(shown.pixel(at.x - 1, at.y), qRgb(255, 255, 255));
+                EXPECT_EQ(shown.pixel(at.x + 90, at.y + 69), qRgb(255, 255, 255));
+                EXPECT_EQ(shown.pixel(client.right - 1, client.bottom - 1), qRgb(255, 255, 255));
+            } else {
+                EXPECT_EQ(shown.pixel(0, 0), picture.pixel(0, 0));
+                EXPECT_EQ(shown.pixel(client.right - 1, client.bottom - 1), picture.pixel(89, 69));
+                const int x = client.right / 2, y = client.bottom / 2;
+                EXPECT_EQ(shown.pixel(x, y), picture.pixel(static_cast<int>((2LL * x + 1) * 90 / (2LL * client.right)),
+                                                           static_cast<int>((2LL * y + 1) * 70 / (2LL * client.bottom))));
+            }
+        }
+    }
+}
+
 TEST_F(ImageViewTest, DeviceNamedLikeAPictureIsNotOpened) {
     const std::string fifo = pictures / "x.jpg";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
