@@ -2,6 +2,7 @@
 // block, and the DIBs and arguments that draw nothing at all.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -12,13 +13,13 @@ namespace {
 
 constexpr std::uint32_t kBackground = Px(1, 2, 3);
 const std::vector<BYTE> kTable4 = RgbTable({{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}});
-constexpr std::uint32_t R = Px(255, 0, 0), G = Px(0, 255, 0), B = Px(0, 0, 255), W = Px(255, 255, 255),
+constexpr std::uint32_t R = Px(255, 0, 0), G = Px(0, 255, 0), B = Px(0, 0, 255),
                         o = kBackground;
 
 // A 4 x 4 8-bit picture: memory row y holds y, y, y, y (row 0 red ... row 3 white).
 std::vector<BYTE> Rows4x4() {
-    std::vector<BYTE> pixels;
-    for (BYTE y = 0; y < 4; ++y) pixels.insert(pixels.end(), {y, y, y, y});
+    std::vector<BYTE> pixels(16);
+    for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<BYTE>(i / 4);
     return pixels;
 }
 

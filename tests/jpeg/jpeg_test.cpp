@@ -232,7 +232,9 @@ TEST_F(JpegReader, TwoComponentFilesFail) {
     // Written with libjpeg at its default quality: 4 x 4, two components of unknown meaning.
     const fs::path path = folder / "two.jpg";
     JpegSamples picture{4, 4, 2, {}};
-    for (int y = 0; y < 4; ++y) picture.samples.insert(picture.samples.end(), {0, 50, 100, 150, 200, 250, 10, 20});
+    const std::uint8_t row[] = {0, 50, 100, 150, 200, 250, 10, 20};
+    for (int y = 0; y < 4; ++y)
+        for (const std::uint8_t sample : row) picture.samples.push_back(sample);
     ASSERT_TRUE(WriteJpeg(path.string(), picture, {.quality = 75}));
 
     CJpegImpl image(path.string());

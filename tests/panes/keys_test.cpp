@@ -128,7 +128,7 @@ TEST_F(KeysTest, WithAnEmptyListTheStepKeysDoNothing) {
 
 TEST_F(KeysTest, StepsScrollTheListToTheItem) {
     std::vector<std::string> names;
-    for (int i = 0; i < 120; ++i) names.push_back("p" + std::to_string(1000 + i) + ".bmp");
+    for (int i = 0; i < 120; ++i) names.push_back(std::string("p").append(std::to_string(1000 + i)).append(".bmp"));
     StartWith(names);
     CListCtrl& control = browser->list()->GetListCtrl();
     QWidget* viewport = control.ActiveView()->viewport();
@@ -230,7 +230,7 @@ namespace {
 // item selected. Enter then shows the file selected.
 TEST_F(KeysTest, HomeAndEndInTheListMoveTheSelection) {
     std::vector<std::string> files;
-    for (int i = 0; i < 80; ++i) files.push_back("p" + std::to_string(100 + i) + ".png");
+    for (int i = 0; i < 80; ++i) files.push_back(std::string("p").append(std::to_string(100 + i)).append(".png"));
     StartWith(files);
     const std::vector<std::string> names = ListedNames(browser->list());
     const int last = static_cast<int>(names.size()) - 1;

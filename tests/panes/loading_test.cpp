@@ -177,7 +177,9 @@ TEST_F(LoadingTest, TheSlideShowReadsAheadAndKeepsItsOrder) {
     Names expected{folder / "a.png"};
     EXPECT_EQ(ShownWidth(), 3);
     const std::pair<std::string, int> steps[] = {{"b.bmp", 4}, {"c.jpg", 5}, {"a.png", 3}, {"b.bmp", 4}};
-    for (const auto& [name, width] : steps) {
+    for (const auto& step : steps) {
+        const std::string& name = step.first;  // a plain name: clang 14 cannot capture a binding
+        const int width = step.second;
         ASSERT_TRUE(RunUntil([&] { return view->HasReadAhead(folder / name) == TRUE; })) << name;
         browser->frame()->OnTimer(1);
         expected.push_back(folder / name);

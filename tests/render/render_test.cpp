@@ -84,7 +84,7 @@ protected:
         run.err = Slurp(folder / "stderr");
         return run;
     }
-    static std::string Quote(const fs::path& path) { return "'" + path.string() + "'"; }
+    static std::string Quote(const fs::path& path) { return std::string("'").append(path.string()).append("'"); }
     fs::path Out() const { return folder / "out.ppm"; }
 
     const TempFolder temp;
