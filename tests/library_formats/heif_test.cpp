@@ -9,7 +9,6 @@
 #include <libheif/heif.h>
 
 #include "formats/heif.h"
-#include "image/cancel_flag.h"
 #include "library_reference.h"
 #include "support/temp_folder.h"
 
@@ -176,12 +175,7 @@ TEST_F(HeifReader, AFileClaimingAHugePictureIsRefused) {
 TEST_F(HeifReader, ACancelledReadGivesNoPicture) {
     for (const char* name : {"examples/example.heic", "examples/example.avif", "tests/data/with-alpha-512x512.heic"}) {
         SCOPED_TRACE(name);
-        CCancelFlag cancel;
-        cancel.Cancel();
         CHeifImpl image(kSuite / name);
-        image.SetCancelFlag(&cancel);
-        EXPECT_FALSE(image.Read(""));
-        EXPECT_EQ(image.GetReadResult(), ReadResult::Cancelled);
-        EXPECT_EQ(image.GetDib(), nullptr);
+        CheckCancelledBeforeStart(image);
     }
 }

@@ -17,6 +17,7 @@
 #include <png.h>
 
 #include "formats/png.h"
+#include "image/cancel_flag.h"
 #include "image/image_impl.h"
 #include "platform/gdi/cdc.h"
 #include "support/pane_drawing.h"
@@ -157,6 +158,16 @@ inline ::testing::AssertionResult SamePixels(const Picture& actual, const Pictur
 inline std::vector<char> ReadBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A read whose cancel flag is already set when it starts: refused as cancelled, no picture kept.
+inline void CheckCancelledBeforeStart(CImageImpl& image) {
+    CCancelFlag cancel;
+    cancel.Cancel();
+    image.SetCancelFlag(&cancel);
+    EXPECT_FALSE(image.Read(""));
+    EXPECT_EQ(image.GetReadResult(), ReadResult::Cancelled);
+    EXPECT_EQ(image.GetDib(), nullptr);
 }
 
 // The file cut at every sixteenth of its length: each cut either fails, leaving no picture (these

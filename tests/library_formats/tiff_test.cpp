@@ -12,7 +12,6 @@
 
 #include "formats/tiff.h"
 #include "image/row_iterator.h"
-#include "image/cancel_flag.h"
 #include "library_reference.h"
 #include "support/temp_folder.h"
 
@@ -216,12 +215,7 @@ TEST_F(TiffReader, ACancelledReadGivesNoPicture) {
     for (const MadeCase& c : {kMade[1], kMade[2], kMade[6], kMade[7]}) files.push_back(MakeTiff(folder, c));
     for (const std::string& file : files) {
         SCOPED_TRACE(file);
-        CCancelFlag cancel;
-        cancel.Cancel();
         CTiffImpl image(file);
-        image.SetCancelFlag(&cancel);
-        EXPECT_FALSE(image.Read(""));
-        EXPECT_EQ(image.GetReadResult(), ReadResult::Cancelled);
-        EXPECT_EQ(image.GetDib(), nullptr);
+        CheckCancelledBeforeStart(image);
     }
 }

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "formats/webp.h"
-#include "image/cancel_flag.h"
 #include "library_reference.h"
 #include "support/temp_folder.h"
 
@@ -165,13 +164,8 @@ TEST_F(WebpReader, ACancelledReadGivesNoPicture) {
     for (const WebpCase& c : kCases) {
         SCOPED_TRACE(c.name);
         const std::string file = Encode(c);
-        CCancelFlag cancel;
-        cancel.Cancel();
         CWebpImpl image(file);
-        image.SetCancelFlag(&cancel);
-        EXPECT_FALSE(image.Read(""));
-        EXPECT_EQ(image.GetReadResult(), ReadResult::Cancelled);
-        EXPECT_EQ(image.GetDib(), nullptr);
+        CheckCancelledBeforeStart(image);
     }
 }
 
