@@ -7,7 +7,7 @@ packages=(
   g++ cmake make pkg-config
   qt6-base-dev libgl-dev
   libjpeg-dev libpng-dev zlib1g-dev libmount-dev
-  libwebp-dev libtiff-dev libheif-dev
+  libwebp-dev libtiff-dev libheif-dev libexif-dev liblcms2-dev
   libgtest-dev libbenchmark-dev
   xvfb xauth xdotool x11-apps imagemagick
   libjpeg-turbo-progs libgif-dev
