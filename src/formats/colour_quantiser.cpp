@@ -6,7 +6,7 @@
 
 #include "formats/fs_dither.h"
 #include "image/image_impl.h"
-#include "image/row_iterator.h"
+#include "image/oriented_rows.h"
 
 namespace quantiser {
 
@@ -65,7 +65,7 @@ void CColourQuantiser::Stop() {
     counter.join();
 }
 
-BOOL CColourQuantiser::Finish(CImageImpl& image, int colours) {
+BOOL CColourQuantiser::Finish(CImageImpl& image, COrientedRows& target, int colours) {
     if (counter.joinable()) {
         counter.join();
     } else {
@@ -77,8 +77,6 @@ BOOL CColourQuantiser::Finish(CImageImpl& image, int colours) {
     image.SetPalette(palette.count, palette.red, palette.green, palette.blue);
 
     CFloydSteinberg dither(palette, width);
-    CImageRowIterator target(&image);
-    target.Begin();
     // Once the dither has passed the first rows, their memory goes back: that more than pays
     // for the dither's own tables, so a read holds no more than the rows and the picture.
     // (Giving back all of it would make the next read of the same size fault the whole block
@@ -86,13 +84,14 @@ BOOL CColourQuantiser::Finish(CImageImpl& image, int colours) {
     constexpr std::size_t kDiscardBytes = std::size_t{4} << 20;
     bool discarded = false;
     for (int y = 0; y < height; ++y) {
-        dither.Row(Row(y), target.GetRowPointer());
+        dither.Row(Row(y), target.Row(y));
+        target.RowsDone(y + 1);
         const std::size_t done = rowBytes * static_cast<std::size_t>(y + 1);
         if (!discarded && done >= kDiscardBytes) {
             DiscardHugePages(rows, done);
             discarded = true;
         }
-        if (!target.Next() && y + 1 < height) return FALSE;  // cancelled
+        if (image.IsReadCancelled()) return FALSE;
     }
     return !image.IsReadCancelled();
 }

@@ -15,6 +15,7 @@
 #include "platform/types.h"
 
 class CImageImpl;
+class COrientedRows;
 
 namespace quantiser {
 
@@ -36,8 +37,9 @@ public:
     void RowsDecoded(int count);
 
     // Waits for the count, chooses the palette and sets it on the picture, then dithers every
-    // row into it. FALSE when the read was cancelled meanwhile.
-    BOOL Finish(CImageImpl& image, int colours);
+    // row into it through `target` (begun on the picture), which turns it. FALSE when the read
+    // was cancelled meanwhile.
+    BOOL Finish(CImageImpl& image, COrientedRows& target, int colours);
 
 private:
     void Count();

@@ -9,12 +9,12 @@
 #include <jerror.h>  // the message codes of the library's warnings
 
 #include "formats/colour_quantiser.h"
-#include "image/row_iterator.h"
+#include "formats/exif_orientation.h"
+#include "image/oriented_rows.h"
 #include "platform/kernel/file.h"
 #include "platform/kernel/memory.h"
 
 // The decoding frame holds the jump point: nothing in it may need a destructor.
-static_assert(std::is_trivially_destructible_v<CImageRowIterator>);
 static_assert(std::is_trivially_destructible_v<JpegErrorManager>);
 static_assert(std::is_trivially_destructible_v<jpeg_decompress_struct>);
 
@@ -140,10 +140,27 @@ void CmykRowToBgr(const JSAMPLE* cmyk, BYTE* bgr, JDIMENSION width, bool inverte
 
 bool MemoryRefused(int code) { return code == JERR_OUT_OF_MEMORY || code == JERR_NO_BACKING_STORE; }
 
+// The orientation tag of the first EXIF block among the saved APP1 segments; 0 for none.
+int OrientationTag(const jpeg_decompress_struct& info) {
+    for (jpeg_saved_marker_ptr marker = info.marker_list; marker; marker = marker->next) {
+        if (marker->marker == JPEG_APP0 + 1 && IsExifBlock(marker->data, marker->data_length))
+            return ReadExifOrientation(marker->data, marker->data_length);
+    }
+    return 0;
+}
+
+// What the file's orientation tag said and the turn made of it.
+struct JpegTurn {
+    int tag = 0;
+    Orientation applied = Orientation::AsStored;
+};
+
 // The whole libjpeg exchange for one open stream. The jump point lives here, in a frame whose
 // locals are all plain data; every exit destroys the decompression object. Colour pictures are
-// decoded into the quantiser's rows, which it turns into the picture afterwards.
-ReadResult DecodeJpegStream(CImageImpl& image, std::FILE* file, quantiser::CColourQuantiser& quantiser) {
+// decoded into the quantiser's rows, which it turns into the picture afterwards. The picture
+// is made at its shown size; rows reach it turned through `turned`.
+ReadResult DecodeJpegStream(CImageImpl& image, std::FILE* file, quantiser::CColourQuantiser& quantiser,
+                            COrientedRows& turned, JpegTurn& turn) {
     jpeg_decompress_struct info;
     JpegErrorManager errors;
     std::memset(&info, 0, sizeof info);
@@ -168,7 +185,10 @@ ReadResult DecodeJpegStream(CImageImpl& image, std::FILE* file, quantiser::CColo
     // ceiling as every other block of the program.
     info.mem->max_memory_to_use = static_cast<long>(kMaxBlockBytes);
     jpeg_stdio_src(&info, file);
+    jpeg_save_markers(&info, JPEG_APP0 + 1, 0xFFFF);
     jpeg_read_header(&info, TRUE);
+    turn.tag = OrientationTag(info);
+    if (image.GetReadOptions().upright) turn.applied = OrientationFromTag(turn.tag);
 
     const JpegOutput output = ChooseOutput(info);
     if (output == JpegOutput::Unsupported) {
@@ -177,9 +197,11 @@ ReadResult DecodeJpegStream(CImageImpl& image, std::FILE* file, quantiser::CColo
     }
     errors.watchEndOfData = true;
     // The block is made before any decoding: a picture too large for memory costs nothing more.
-    image.Create(static_cast<int>(info.image_width), static_cast<int>(info.image_height),
-                 output == JpegOutput::Cmyk ? 24 : 8, -1);
-    if (!image.GetDib()) {
+    const bool swapped = SwapsAxes(turn.applied);
+    image.Create(static_cast<int>(swapped ? info.image_height : info.image_width),
+                 static_cast<int>(swapped ? info.image_width : info.image_height), output == JpegOutput::Cmyk ? 24 : 8,
+                 -1);
+    if (!image.GetDib() || !turned.Begin(image, turn.applied)) {
         jpeg_destroy_decompress(&info);
         return ReadResult::TooLarge;
     }
@@ -216,15 +238,14 @@ ReadResult DecodeJpegStream(CImageImpl& image, std::FILE* file, quantiser::CColo
                                             info.output_width * info.output_components, 1);
     const bool inverted = info.saw_Adobe_marker;
 
-    CImageRowIterator rows(&image);
-    rows.Begin();
-    while (info.output_scanline < info.output_height) {
-        JSAMPROW target = cmykRow ? cmykRow[0] : rows.GetRowPointer();
+    while (info.output_scanline < info.output_height && !image.IsReadCancelled()) {
+        const int y = static_cast<int>(info.output_scanline);
+        JSAMPROW target = cmykRow ? cmykRow[0] : turned.Row(y);
         if (jpeg_read_scanlines(&info, &target, 1) != 1) break;
-        if (cmykRow) CmykRowToBgr(cmykRow[0], rows.GetRowPointer(), info.output_width, inverted);
-        if (!rows.Next()) break;
+        if (cmykRow) CmykRowToBgr(cmykRow[0], turned.Row(y), info.output_width, inverted);
+        turned.RowsDone(y + 1);
     }
-    if (rows.IsCancelled()) {
+    if (image.IsReadCancelled()) {
         jpeg_destroy_decompress(&info);
         return ReadResult::Cancelled;
     }
@@ -243,9 +264,13 @@ BOOL CJpegImpl::Read(const std::string& path) {
         return FALSE;
     }
     quantiser::CColourQuantiser quantiser;
-    readResult = DecodeJpegStream(*this, file, quantiser);
+    COrientedRows turned;
+    JpegTurn turn;
+    readResult = DecodeJpegStream(*this, file, quantiser, turned, turn);
     std::fclose(file);
-    if (readResult == ReadResult::Read && quantiser.HasRows() && !quantiser.Finish(*this, kQuantisedColours))
+    orientationTag = turn.tag;
+    orientation = turn.applied;
+    if (readResult == ReadResult::Read && quantiser.HasRows() && !quantiser.Finish(*this, turned, kQuantisedColours))
         readResult = ReadResult::Cancelled;  // the only way Finish fails
     if (readResult == ReadResult::Read) return TRUE;
     // Rows decoded before an error are not a picture: nothing of a failed read is shown.

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "image/cancel_flag.h"
+#include "image/orientation.h"
+#include "image/read_options.h"
 #include "image/read_result.h"
 #include "platform/gdi/cdc.h"
 #include "platform/types.h"
@@ -59,6 +61,14 @@ public:
     BOOL IsReadCancelled() const { return cancelFlag && cancelFlag->IsCancelled(); }
     const CCancelFlag* GetCancelFlag() const { return cancelFlag; }
 
+    // The user's choices for the next reads (the defaults until set).
+    void SetReadOptions(const ReadOptions& options) { readOptions = options; }
+    const ReadOptions& GetReadOptions() const { return readOptions; }
+    // The orientation tag the last read found in the file (0: none, or none readable), and
+    // the turn it applied to the picture.
+    int GetOrientationTag() const { return orientationTag; }
+    Orientation GetOrientation() const { return orientation; }
+
 protected:
     // Releases the block and the palette object (the destructor's work).
     void ReleaseDibAndPalette();
@@ -77,6 +87,9 @@ protected:
     CImagePalette* imagePalette = nullptr;
     // Set by every Read on its way out.
     ReadResult readResult = ReadResult::Failed;
+    ReadOptions readOptions;
+    int orientationTag = 0;
+    Orientation orientation = Orientation::AsStored;
 
 private:
     const CCancelFlag* cancelFlag = nullptr;

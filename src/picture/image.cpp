@@ -8,7 +8,8 @@
 #include "formats/tiff.h"
 #include "formats/webp.h"
 
-CImage::CImage(const std::string& filePath, int imageType, const CCancelFlag* cancel) : cancelFlag(cancel) {
+CImage::CImage(const std::string& filePath, int imageType, const CCancelFlag* cancel, const ReadOptions& options)
+    : cancelFlag(cancel), readOptions(options) {
     Load(filePath, imageType);
 }
 
@@ -24,6 +25,7 @@ BOOL CImage::Load(const std::string& filePath, int imageType) {
         if (!CreateImpl(path, type)) return FALSE;
     }
     impl->SetCancelFlag(cancelFlag);
+    impl->SetReadOptions(readOptions);
     const BOOL read = impl->Read(path);
     impl->SetCancelFlag(nullptr);
     if (cancelFlag && cancelFlag->IsCancelled()) {

@@ -17,8 +17,8 @@ class CImage {
 public:
     // Starts empty, then loads the file; the outcome shows in GetReadResult(). A read given a
     // cancel flag stops between rows once it is set, and a cancelled read is a failed read:
-    // the format object goes with everything it had made.
-    CImage(const std::string& path, int type, const CCancelFlag* cancel = nullptr);
+    // the format object goes with everything it had made. `options` hold for every Load.
+    CImage(const std::string& path, int type, const CCancelFlag* cancel = nullptr, const ReadOptions& options = {});
     CImage(const CImage&) = delete;
     CImage& operator=(const CImage&) = delete;
     // Deletes the format object, and with it the pixel block and the palette.
@@ -64,6 +64,7 @@ private:
     std::string path;
     CImageImpl* impl = nullptr;
     const CCancelFlag* cancelFlag = nullptr;  // borrowed; outlives every Load
+    ReadOptions readOptions;
     BOOL loaded = FALSE;
     ReadResult readResult = ReadResult::NoReader;
 };

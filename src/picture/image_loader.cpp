@@ -58,13 +58,13 @@ bool CImageLoader::HasWorkLocked() const {
            (ahead.state == SlotState::Queued && shown.state == SlotState::Empty);
 }
 
-BOOL CImageLoader::Show(const std::string& path, int type) {
+BOOL CImageLoader::Show(const std::string& path, int type, const ReadOptions& options) {
     Slot dropped[2];  // deleted once the lock is released
     BOOL ready = FALSE;
     {
         std::lock_guard lock(slotsMutex);
         if (stopping) return FALSE;
-        const Request wanted{path, type};
+        const Request wanted{path, type, options};
         if (ahead.state == SlotState::Done && ahead.request == wanted && ahead.stamp == StampOf(path)) {
             // Read ahead and unchanged since: shown at once.
             dropped[0] = EmptySlotLocked(shown);
@@ -90,12 +90,12 @@ BOOL CImageLoader::Show(const std::string& path, int type) {
     return ready;
 }
 
-void CImageLoader::ReadAhead(const std::string& path, int type) {
+void CImageLoader::ReadAhead(const std::string& path, int type, const ReadOptions& options) {
     Slot dropped;
     {
         std::lock_guard lock(slotsMutex);
         if (stopping) return;
-        const Request wanted{path, type};
+        const Request wanted{path, type, options};
         const bool none = type == IMAGE_NONE;
         if (!none && ahead.state != SlotState::Empty && ahead.request == wanted) return;
         const bool shownUnread = shown.state == SlotState::Queued || shown.state == SlotState::Reading;
@@ -171,7 +171,7 @@ void CImageLoader::WorkerLoop() {
         lock.unlock();
 
         const FileStamp stamp = StampOf(request.path);
-        auto picture = std::make_unique<CImage>(request.path, request.type, cancel.get());
+        auto picture = std::make_unique<CImage>(request.path, request.type, cancel.get(), request.options);
         const ReadResult result = picture->GetReadResult();
         if (!picture->HasPixels()) picture.reset();
 

@@ -35,12 +35,13 @@ public:
     CImageLoader(const CImageLoader&) = delete;
     CImageLoader& operator=(const CImageLoader&) = delete;
 
-    // Asks for the picture of `path` (a type the facade reads). TRUE when its result is
-    // already there (a finished read-ahead): TakeResult gives it at once.
-    BOOL Show(const std::string& path, int type);
+    // Asks for the picture of `path` (a type the facade reads), read with `options`. TRUE when
+    // its result is already there (a finished read-ahead with the same options): TakeResult
+    // gives it at once.
+    BOOL Show(const std::string& path, int type, const ReadOptions& options = {});
     // Reads `path` ahead for a later Show; drops any other picture read ahead. IMAGE_NONE only
     // drops what was read ahead.
-    void ReadAhead(const std::string& path, int type);
+    void ReadAhead(const std::string& path, int type, const ReadOptions& options = {});
     // Drops every request, every picture read ahead and every waiting result.
     void CancelAll();
     // The result of the latest Show, once its read has ended: TRUE with `picture` set to the
@@ -58,6 +59,7 @@ private:
     struct Request {
         std::string path;
         int type = 0;
+        ReadOptions options;
         bool operator==(const Request&) const = default;
     };
     // A file's identity and state when its read began, so a changed file is read again.

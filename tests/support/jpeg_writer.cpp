@@ -43,3 +43,40 @@ std::vector<std::uint8_t> EncodeJpeg(const JpegSamples& picture, const JpegOptio
 bool WriteJpeg(const std::string& path, const JpegSamples& picture, const JpegOptions& options) {
     return WriteBytes(path, EncodeJpeg(picture, options));
 }
+
+std::vector<std::uint8_t> ExifOrientationBlock(int orientation, bool bigEndian) {
+    std::vector<std::uint8_t> block = {'E', 'x', 'i', 'f', 0, 0};
+    auto put16 = [&](unsigned value) {
+        const std::uint8_t high = static_cast<std::uint8_t>(value >> 8), low = static_cast<std::uint8_t>(value);
+        block.push_back(bigEndian ? high : low);
+        block.push_back(bigEndian ? low : high);
+    };
+    auto put32 = [&](unsigned value) {
+        put16(bigEndian ? value >> 16 : value & 0xFFFF);
+        put16(bigEndian ? value & 0xFFFF : value >> 16);
+    };
+    block.push_back(bigEndian ? 'M' : 'I');
+    block.push_back(bigEndian ? 'M' : 'I');
+    put16(42);
+    put32(8);       // the first directory right behind the header
+    put16(1);       // one entry:
+    put16(0x0112);  //   orientation,
+    put16(3);       //   SHORT,
+    put32(1);       //   one value,
+    put16(static_cast<unsigned>(orientation));
+    put16(0);       //   (the value field's unused half)
+    put32(0);       // no further directory
+    return block;
+}
+
+std::vector<std::uint8_t> WithApp1(const std::vector<std::uint8_t>& jpeg, const std::vector<std::uint8_t>& app1) {
+    const std::size_t length = app1.size() + 2;
+    std::vector<std::uint8_t> file(jpeg.begin(), jpeg.begin() + 2);  // the start marker
+    file.push_back(0xFF);
+    file.push_back(0xE1);
+    file.push_back(static_cast<std::uint8_t>(length >> 8));
+    file.push_back(static_cast<std::uint8_t>(length));
+    for (const std::uint8_t byte : app1) file.push_back(byte);
+    for (std::size_t i = 2; i < jpeg.size(); ++i) file.push_back(jpeg[i]);
+    return file;
+}

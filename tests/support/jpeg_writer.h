@@ -33,3 +33,9 @@ struct JpegSamples {
 std::vector<std::uint8_t> EncodeJpeg(const JpegSamples& picture, const JpegOptions& options = {});
 // Writes the file; false when it could not be written.
 bool WriteJpeg(const std::string& path, const JpegSamples& picture, const JpegOptions& options = {});
+
+// The contents of an APP1 segment holding an EXIF block whose picture directory has the
+// orientation tag with `orientation`, in Intel (little-endian) or Motorola byte order.
+std::vector<std::uint8_t> ExifOrientationBlock(int orientation, bool bigEndian = false);
+// The JPEG file `jpeg` with the APP1 segment `app1` put right after its start marker.
+std::vector<std::uint8_t> WithApp1(const std::vector<std::uint8_t>& jpeg, const std::vector<std::uint8_t>& app1);
