@@ -4,6 +4,7 @@ the application icon at the desktop's theme sizes (res/desktop/icons/<size>.png)
 
 Run from anywhere: python3 res/art/make_art.py. Needs nothing beyond the standard library.
 """
+import colorsys
 import math
 import os
 import struct
@@ -113,6 +114,17 @@ def stretch():
     return c
 
 
+def true_colour():
+    # A framed swatch of every hue, lighter towards the top: colours beyond a palette's few.
+    c = Canvas(16, 15)
+    for y in range(3, 12):
+        for x in range(2, 14):
+            r, g, b = colorsys.hsv_to_rgb((x - 2) / 12.0, 0.35 + 0.65 * (y - 3) / 8.0, 1.0)
+            c.set(x, y, (round(r * 255), round(g * 255), round(b * 255)))
+    c.frame(1, 2, 14, 12, BLACK)
+    return c
+
+
 def slide_show():
     c = Canvas(16, 15)
     c.rect(1, 1, 14, 10, WHITE)
@@ -141,7 +153,7 @@ def about():
 
 
 def toolbar_strip():
-    pictures = [report_view(), list_view(), stretch(), slide_show(), about()]
+    pictures = [report_view(), list_view(), stretch(), true_colour(), slide_show(), about()]
     strip = Canvas(16 * len(pictures), 15)
     for index, picture in enumerate(pictures):
         strip.blit(picture, index * 16, 0)

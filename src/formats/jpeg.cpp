@@ -4,12 +4,16 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <type_traits>
+#include <vector>
 
 #include <jerror.h>  // the message codes of the library's warnings
 
 #include "formats/colour_quantiser.h"
 #include "formats/exif_orientation.h"
+#include "formats/icc_profile.h"
+#include "formats/jpeg_icc.h"
 #include "image/oriented_rows.h"
 #include "platform/kernel/file.h"
 #include "platform/kernel/memory.h"
@@ -98,15 +102,17 @@ enum class JpegOutput {
     Unsupported,
     Grey,       // one component: the levels themselves
     Quantised,  // three components: decoded to red-green-blue, then quantised here
+    TrueColour, // three components, in True Colour: decoded straight to blue-green-red
     Cmyk,       // four components: converted to blue-green-red here
 };
 
 // What the picture becomes, and the decoding parameters for it.
-JpegOutput ChooseOutput(jpeg_decompress_struct& info) {
+JpegOutput ChooseOutput(jpeg_decompress_struct& info, bool trueColour) {
     if (info.num_components == 1 && info.jpeg_color_space == JCS_GRAYSCALE) return JpegOutput::Grey;
     if (info.num_components == 3 && (info.jpeg_color_space == JCS_YCbCr || info.jpeg_color_space == JCS_RGB)) {
-        info.out_color_space = JCS_RGB;
-        return JpegOutput::Quantised;
+        // The library's own colour conversion, in the picture's byte order: nothing to do per pixel.
+        info.out_color_space = trueColour ? JCS_EXT_BGR : JCS_RGB;
+        return trueColour ? JpegOutput::TrueColour : JpegOutput::Quantised;
     }
     if (info.num_components == 4 && (info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK)) {
         info.out_color_space = JCS_CMYK;
@@ -138,6 +144,28 @@ void CmykRowToBgr(const JSAMPLE* cmyk, BYTE* bgr, JDIMENSION width, bool inverte
     }
 }
 
+// In True Colour: the transform from the profile the file's APP2 markers carry, for the samples
+// the library will deliver. Calls nothing of the library, so no jump passes through it.
+void ReadJpegProfile(const jpeg_decompress_struct& info, JpegOutput output, CIccTransform& profile) {
+    if (output == JpegOutput::Unsupported || output == JpegOutput::Quantised) return;
+    try {
+        std::vector<JpegMarkerPayload> app2;
+        for (jpeg_saved_marker_ptr marker = info.marker_list; marker; marker = marker->next)
+            if (marker->marker == JPEG_APP0 + 2) app2.push_back(JpegMarkerPayload{marker->data, marker->data_length});
+        std::vector<BYTE> bytes;
+        const JpegIccChunks chunks = JoinJpegIccChunks(app2, bytes);
+        if (chunks == JpegIccChunks::None) return;
+        const IccInput input = output == JpegOutput::Grey         ? IccInput::Grey
+                               : output == JpegOutput::TrueColour ? IccInput::Bgr
+                               : info.saw_Adobe_marker            ? IccInput::InvertedCmyk
+                                                                  : IccInput::Cmyk;
+        // A broken set of chunks is a profile that cannot be read: the picture as stored.
+        profile.Create(chunks == JpegIccChunks::Whole ? bytes.data() : nullptr, bytes.size(), input);
+    } catch (const std::bad_alloc&) {
+        profile.Create(nullptr, 0, IccInput::Bgr);  // no memory for it: shown as stored
+    }
+}
+
 bool MemoryRefused(int code) { return code == JERR_OUT_OF_MEMORY || code == JERR_NO_BACKING_STORE; }
 
 // The orientation tag of the first EXIF block among the saved APP1 segments; 0 for none.
@@ -157,10 +185,11 @@ struct JpegTurn {
 
 // The whole libjpeg exchange for one open stream. The jump point lives here, in a frame whose
 // locals are all plain data; every exit destroys the decompression object. Colour pictures are
-// decoded into the quantiser's rows, which it turns into the picture afterwards. The picture
-// is made at its shown size; rows reach it turned through `turned`.
+// decoded into the quantiser's rows, which it turns into the picture afterwards, or in True
+// Colour straight into the picture's rows, as greyscale ones are. The picture is made at its
+// shown size; rows reach it turned through `turned`.
 ReadResult DecodeJpegStream(CImageImpl& image, std::FILE* file, quantiser::CColourQuantiser& quantiser,
-                            COrientedRows& turned, JpegTurn& turn) {
+                            COrientedRows& turned, JpegTurn& turn, CIccTransform& profile) {
     jpeg_decompress_struct info;
     JpegErrorManager errors;
     std::memset(&info, 0, sizeof info);
@@ -186,11 +215,14 @@ ReadResult DecodeJpegStream(CImageImpl& image, std::FILE* file, quantiser::CColo
     info.mem->max_memory_to_use = static_cast<long>(kMaxBlockBytes);
     jpeg_stdio_src(&info, file);
     jpeg_save_markers(&info, JPEG_APP0 + 1, 0xFFFF);
+    const bool trueColour = image.GetReadOptions().trueColour;
+    // Colour profiles count only in True Colour; the 128 colours never look for one.
+    if (trueColour) jpeg_save_markers(&info, JPEG_APP0 + 2, 0xFFFF);
     jpeg_read_header(&info, TRUE);
     turn.tag = OrientationTag(info);
     if (image.GetReadOptions().upright) turn.applied = OrientationFromTag(turn.tag);
 
-    const JpegOutput output = ChooseOutput(info);
+    const JpegOutput output = ChooseOutput(info, trueColour);
     if (output == JpegOutput::Unsupported) {
         jpeg_destroy_decompress(&info);
         return ReadResult::Failed;
@@ -199,15 +231,21 @@ ReadResult DecodeJpegStream(CImageImpl& image, std::FILE* file, quantiser::CColo
     // The block is made before any decoding: a picture too large for memory costs nothing more.
     const bool swapped = SwapsAxes(turn.applied);
     image.Create(static_cast<int>(swapped ? info.image_height : info.image_width),
-                 static_cast<int>(swapped ? info.image_width : info.image_height), output == JpegOutput::Cmyk ? 24 : 8,
-                 -1);
+                 static_cast<int>(swapped ? info.image_width : info.image_height),
+                 output == JpegOutput::Cmyk || output == JpegOutput::TrueColour ? 24 : 8, -1);
     if (!image.GetDib() || !turned.Begin(image, turn.applied)) {
         jpeg_destroy_decompress(&info);
         return ReadResult::TooLarge;
     }
 
+    if (trueColour) ReadJpegProfile(info, output, profile);
     jpeg_start_decompress(&info);
-    if (output == JpegOutput::Grey) image.SetGreyPalette(256);
+    if (output == JpegOutput::Grey) {
+        if (profile.IsValid())
+            SetConvertedGreyPalette(image, profile);
+        else
+            image.SetGreyPalette(256);
+    }
     if (output == JpegOutput::Quantised) {
         const int height = static_cast<int>(info.output_height);
         if (!quantiser.Begin(static_cast<int>(info.output_width), height)) {
@@ -242,7 +280,15 @@ ReadResult DecodeJpegStream(CImageImpl& image, std::FILE* file, quantiser::CColo
         const int y = static_cast<int>(info.output_scanline);
         JSAMPROW target = cmykRow ? cmykRow[0] : turned.Row(y);
         if (jpeg_read_scanlines(&info, &target, 1) != 1) break;
-        if (cmykRow) CmykRowToBgr(cmykRow[0], turned.Row(y), info.output_width, inverted);
+        if (output == JpegOutput::TrueColour && profile.IsValid()) {
+            // Converted while the row is still in the cache.
+            profile.Apply(target, target, info.output_width);
+        } else if (cmykRow) {
+            if (profile.IsValid())
+                profile.Apply(cmykRow[0], turned.Row(y), info.output_width);
+            else
+                CmykRowToBgr(cmykRow[0], turned.Row(y), info.output_width, inverted);
+        }
         turned.RowsDone(y + 1);
     }
     if (image.IsReadCancelled()) {
@@ -266,7 +312,9 @@ BOOL CJpegImpl::Read(const std::string& path) {
     quantiser::CColourQuantiser quantiser;
     COrientedRows turned;
     JpegTurn turn;
-    readResult = DecodeJpegStream(*this, file, quantiser, turned, turn);
+    CIccTransform profile;
+    readResult = DecodeJpegStream(*this, file, quantiser, turned, turn, profile);
+    profileOutcome = profile.Outcome();
     std::fclose(file);
     orientationTag = turn.tag;
     orientation = turn.applied;

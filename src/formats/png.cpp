@@ -6,6 +6,7 @@
 
 #include <png.h>
 
+#include "formats/icc_profile.h"
 #include "image/row_iterator.h"
 #include "platform/kernel/file.h"
 #include "platform/kernel/memory.h"
@@ -48,10 +49,32 @@ struct PngProgress {
     int rowsStored = 0;  // calls of png_read_row that returned, over all passes
 };
 
+// In True Colour: the transform from what the file says of its colours (an embedded profile,
+// else gAMA and cHRM; none for an sRGB chunk, which names the screen's own colours) to sRGB.
+// Only libpng's getters are called here, which raise no error.
+void ReadPngProfile(png_structp png, png_infop info, int colorType, CIccTransform& profile) {
+    const IccInput input = (colorType & PNG_COLOR_MASK_COLOR) ? IccInput::Bgr : IccInput::Grey;
+    png_charp name = nullptr;
+    int compression = 0;
+    png_bytep embedded = nullptr;
+    png_uint_32 length = 0;
+    if (png_get_iCCP(png, info, &name, &compression, &embedded, &length)) {
+        profile.Create(embedded, length, input);
+        return;
+    }
+    if (png_get_valid(png, info, PNG_INFO_sRGB)) return;
+    PngColourChunks chunks;
+    const bool gamma = png_get_gAMA(png, info, &chunks.fileGamma) != 0;
+    chunks.hasPrimaries = png_get_cHRM(png, info, &chunks.whiteX, &chunks.whiteY, &chunks.redX, &chunks.redY,
+                                       &chunks.greenX, &chunks.greenY, &chunks.blueX, &chunks.blueY) != 0;
+    if (!gamma) chunks.fileGamma = 0;
+    if (gamma || chunks.hasPrimaries) profile.CreateFromPngChunks(chunks, input);
+}
+
 // The whole libpng exchange for one open stream. The jump point lives here, in a frame whose
 // locals are all plain data; every exit destroys both libpng structures. An error after a row
 // was stored leaves the picture with the rows stored so far (Partial).
-ReadResult DecodePngStream(CImageImpl& image, std::FILE* file, PngProgress& progress) {
+ReadResult DecodePngStream(CImageImpl& image, std::FILE* file, PngProgress& progress, CIccTransform& profile) {
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (!png) return ReadResult::Failed;
     png_infop info = png_create_info_struct(png);
@@ -77,6 +100,7 @@ ReadResult DecodePngStream(CImageImpl& image, std::FILE* file, PngProgress& prog
     int interlace = 0;
     png_get_IHDR(png, info, &width, &height, &bitDepth, &colorType, &interlace, nullptr, nullptr);
     const bool grey = (colorType & PNG_COLOR_MASK_COLOR) == 0;
+    if (image.GetReadOptions().trueColour) ReadPngProfile(png, info, colorType, profile);
 
     if (grey) {
         if (bitDepth < 8) png_set_expand_gray_1_2_4_to_8(png);
@@ -114,10 +138,20 @@ ReadResult DecodePngStream(CImageImpl& image, std::FILE* file, PngProgress& prog
     // The palette as libpng holds it now: transparent entries already composited.
     png_colorp palette = nullptr;
     int paletteEntries = 0;
-    if (grey)
+    if (grey && profile.IsValid())
+        SetConvertedGreyPalette(image, profile);
+    else if (grey)
         image.SetGreyPalette(256);
-    else if (png_get_PLTE(png, info, &palette, &paletteEntries) && paletteEntries > 0)
-        image.SetPaletteTriples(paletteEntries, reinterpret_cast<const BYTE*>(palette));
+    else if (png_get_PLTE(png, info, &palette, &paletteEntries) && paletteEntries > 0) {
+        // The palette of a palette file is its colours; that of a colour file only a suggestion.
+        if (colorType == PNG_COLOR_TYPE_PALETTE && profile.IsValid())
+            SetConvertedPalette(image, paletteEntries, reinterpret_cast<const BYTE*>(palette), profile);
+        else
+            image.SetPaletteTriples(paletteEntries, reinterpret_cast<const BYTE*>(palette));
+    }
+    // Colour files' rows are converted in place: as each is read, or once all passes have
+    // filled them.
+    const bool convertRows = depth == 24 && profile.IsValid();
 
     // Rows are decoded in place; on later interlace passes libpng adds its pixels to those
     // that earlier passes left in the row.
@@ -127,7 +161,17 @@ ReadResult DecodePngStream(CImageImpl& image, std::FILE* file, PngProgress& prog
         do {
             png_read_row(png, rows.GetRowPointer(), nullptr);
             ++progress.rowsStored;
+            if (convertRows && passes == 1) profile.Apply(rows.GetRowPointer(), rows.GetRowPointer(), width);
         } while (rows.Next());
+        if (rows.IsCancelled()) {
+            png_destroy_read_struct(&png, &info, nullptr);
+            return ReadResult::Cancelled;
+        }
+    }
+    if (convertRows && passes > 1) {
+        rows.Begin();
+        do profile.Apply(rows.GetRowPointer(), rows.GetRowPointer(), width);
+        while (rows.Next());
         if (rows.IsCancelled()) {
             png_destroy_read_struct(&png, &info, nullptr);
             return ReadResult::Cancelled;
@@ -148,7 +192,9 @@ BOOL CPngImpl::Read(const std::string& path) {
         return FALSE;
     }
     PngProgress progress;
-    readResult = DecodePngStream(*this, file, progress);
+    CIccTransform profile;
+    readResult = DecodePngStream(*this, file, progress, profile);
+    profileOutcome = profile.Outcome();
     std::fclose(file);
     if (readResult == ReadResult::Read) return TRUE;
     // A picture cut or damaged after its first rows keeps them, as the other readers keep

@@ -68,6 +68,8 @@ public:
     // the turn it applied to the picture.
     int GetOrientationTag() const { return orientationTag; }
     Orientation GetOrientation() const { return orientation; }
+    // What the last Read did with the picture's colour profile.
+    ProfileOutcome GetProfileOutcome() const { return profileOutcome; }
 
 protected:
     // Releases the block and the palette object (the destructor's work).
@@ -90,6 +92,8 @@ protected:
     ReadOptions readOptions;
     int orientationTag = 0;
     Orientation orientation = Orientation::AsStored;
+    // Set by the readers that look for profiles; None otherwise.
+    ProfileOutcome profileOutcome = ProfileOutcome::None;
 
 private:
     const CCancelFlag* cancelFlag = nullptr;

@@ -36,6 +36,7 @@ void CImageView::OnUpdate(CView*, LPARAM hint, void*) {
 
 void CImageView::LoadImageFile(const char* path) {
     const std::string file = path ? path : "";
+    m_strPath = file;
     const int type = ImageTypeFromPath(file);
     if (type == IMAGE_NONE) {
         // Nothing to read: older reads are dropped and the pane empties now.
@@ -44,7 +45,7 @@ void CImageView::LoadImageFile(const char* path) {
         ShowPicture(nullptr, ReadResult::NoReader);
         return;
     }
-    if (m_loader->Show(file, type)) {
+    if (m_loader->Show(file, type, CurrentReadOptions())) {
         TakeLoadedPicture();  // read ahead: shown at once
         return;
     }
@@ -54,7 +55,21 @@ void CImageView::LoadImageFile(const char* path) {
     }
 }
 
-void CImageView::ReadAhead(const std::string& path) { m_loader->ReadAhead(path, ImageTypeFromPath(path)); }
+void CImageView::ReadAhead(const std::string& path) {
+    m_loader->ReadAhead(path, ImageTypeFromPath(path), CurrentReadOptions());
+}
+
+ReadOptions CImageView::CurrentReadOptions() const {
+    ReadOptions options;
+    options.trueColour = m_pHost && m_pHost->GetTrueColour();
+    return options;
+}
+
+void CImageView::Reload() {
+    if (m_strPath.empty()) return;
+    const std::string path = m_strPath;
+    LoadImageFile(path.c_str());
+}
 
 BOOL CImageView::IsLoading() const { return m_loader->IsPending(); }
 

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "image/read_options.h"
 #include "image/read_result.h"
 #include "platform/framework/scroll_view.h"
 
@@ -45,6 +46,9 @@ public:
     BOOL HasReadAhead(const std::string& path) const;
     // Repaints the whole pane (after the stretch toggle or the options changed).
     void Refresh();
+    // Reads the picture last asked for again, with the options as they are now (after the
+    // True Colour toggle); the shown picture stays until the new read ends.
+    void Reload();
 
     // The window the pane reads the stretch flag from and writes the readout to; null: never
     // stretched, no readout.
@@ -75,11 +79,14 @@ private:
     // picture to show; `result` is how the read ended.
     void ShowPicture(std::unique_ptr<CImage> picture, ReadResult result);
     void EndLoadWait();
+    // The host's choices that change how pictures are read.
+    ReadOptions CurrentReadOptions() const;
 
     CPaneHost* m_pHost = nullptr;
     std::unique_ptr<CImage> m_pImage;
     std::unique_ptr<CImageLoader> m_loader;
     ReadResult m_eReadResult = ReadResult::NoReader;
+    std::string m_strPath;  // the picture last asked for
     bool m_bLoadWait = false;  // the wait cursor is on for a pending read
     RECT m_rcPicture = {0, 0, 0, 0};  // where the last paint put the picture; empty for none
     int m_nOffsetX = 0;

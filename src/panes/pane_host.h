@@ -25,6 +25,7 @@ public:
     virtual int GetRemovable() const = 0;
     virtual int GetFileView() const = 0;
     virtual int GetStretch() const = 0;
+    virtual int GetTrueColour() const = 0;
 
     // Shows `text` (Latin-1) in the status bar's message pane.
     virtual void SetStatusText(const char* text) = 0;

@@ -54,6 +54,7 @@ public:
     // For diagnostics (the render tool's summary line); null without a format object.
     const CImageImpl* GetImpl() const { return impl; }
     int GetType() const { return type; }
+    const ReadOptions& GetReadOptions() const { return readOptions; }
     const std::string& GetPath() const { return path; }
 
 private:

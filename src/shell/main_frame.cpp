@@ -26,6 +26,8 @@ CMainFrame::CMainFrame() {
     AddCommand(ID_VIEW_OPTIONS, [this] { OnOptions(); });
     AddCommand(ID_IMAGE_STRETCH, [this] { OnStretch(); });
     AddUpdate(ID_IMAGE_STRETCH, [this](CCmdUI* ui) { OnUpdateStretch(ui); });
+    AddCommand(ID_IMAGE_TRUECOLOUR, [this] { OnTrueColour(); });
+    AddUpdate(ID_IMAGE_TRUECOLOUR, [this](CCmdUI* ui) { OnUpdateTrueColour(ui); });
     AddCommand(ID_IMAGE_SLIDESHOW, [this] { OnSlideShow(); });
     AddUpdate(ID_IMAGE_SLIDESHOW, [this](CCmdUI* ui) { OnUpdateSlideShow(ui); });
     AddCommand(ID_IMAGE_STOPSLIDESHOW, [this] { OnStopSlideShow(); });
@@ -72,6 +74,7 @@ BOOL CMainFrame::PreCreateWindow(CREATESTRUCT& cs) {
         }
     }
     LoadOptions();
+    m_bTrueColour = settings::Read(settings::kTrueColour);
     // The title shows the program's name alone, never a document's.
     cs.style &= ~FWS_ADDTOTITLE;
     return CFrameWnd::PreCreateWindow(cs);
@@ -130,6 +133,15 @@ void CMainFrame::OnStretch() {
 }
 
 void CMainFrame::OnUpdateStretch(CCmdUI* ui) { ui->SetCheck(m_bStretch); }
+
+void CMainFrame::OnTrueColour() {
+    m_bTrueColour = m_bTrueColour ? 0 : 1;
+    // A choice of colours lasts: stored now, not only when the window closes.
+    settings::Write(settings::kTrueColour, m_bTrueColour);
+    if (CImageView* image = GetImagePane()) image->Reload();
+}
+
+void CMainFrame::OnUpdateTrueColour(CCmdUI* ui) { ui->SetCheck(m_bTrueColour ? 1 : 0); }
 
 void CMainFrame::OnSlideShow() {
     m_bSlideShow = m_bSlideShow ? 0 : 1;

@@ -51,6 +51,7 @@ public:
     int GetRemovable() const override { return m_bRemovable; }
     int GetFileView() const override { return m_nFileView; }
     int GetStretch() const override { return m_bStretch; }
+    int GetTrueColour() const override { return m_bTrueColour; }
 
     CStatusBar* GetStatusBar() { return &m_wndStatusBar; }
     void SetStatusText(const char* text) override;
@@ -120,6 +121,9 @@ protected:
     void OnOptions();
     void OnStretch();
     void OnUpdateStretch(CCmdUI* ui);
+    // True Colour: toggled, stored at once, and the picture shown read again.
+    void OnTrueColour();
+    void OnUpdateTrueColour(CCmdUI* ui);
     void OnSlideShow();
     void OnUpdateSlideShow(CCmdUI* ui);
     // Escape: ends a running slide show (the Slide Show toggle stays as it is).
@@ -147,4 +151,5 @@ protected:
     int m_nSlides = 1;
     int m_bSlideShow = 0;
     int m_bStretch = 0;
+    int m_bTrueColour = 0;
 };

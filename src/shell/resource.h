@@ -43,6 +43,7 @@ constexpr UINT ID_VIEW_OPTIONS = 32776;
 constexpr UINT ID_IMAGE_SLIDESHOW = 32783;
 // Escape: ends a running slide show; on no menu or toolbar.
 constexpr UINT ID_IMAGE_STOPSLIDESHOW = 32784;
+constexpr UINT ID_IMAGE_TRUECOLOUR = 32785;
 
 // The slide-show timer of the main frame.
 constexpr UINT ID_SLIDE_TIMER = 1;

@@ -36,6 +36,9 @@ inline constexpr SettingEntry kLocal{"Local", 0};
 inline constexpr SettingEntry kNetwork{"Network", 0};
 inline constexpr SettingEntry kRemovable{"Removable", 0};
 
+// The True Colour toggle of the Image menu (written by its command).
+inline constexpr SettingEntry kTrueColour{"TrueColour", 0};
+
 // While one lives, the writes reach the store together, as one change to the file when it
 // goes.
 class Batch {

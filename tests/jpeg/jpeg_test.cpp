@@ -17,6 +17,7 @@
 
 #include "formats/jpeg.h"
 #include "formats/jpeg_library.h"
+#include "image/read_options.h"
 #include "picture/image.h"
 #include "picture/image_type.h"
 #include "platform/gdi/cdc.h"
@@ -25,6 +26,11 @@
 #include "support/pane_drawing.h"
 #include "support/library_quantised.h"
 #include "support/temp_folder.h"
+
+// Little CMS defines TRUE and FALSE as macros of the same values as the program's constants.
+#include <lcms2.h>
+#undef TRUE
+#undef FALSE
 
 namespace fs = std::filesystem;
 
@@ -381,4 +387,114 @@ TEST_F(JpegReader, PicturesTooLargeForMemoryFailBeforeDecoding) {
         CJpegImpl image(claim(30000, 30000).string());
         EXPECT_FALSE(image.Read(""));
     }
+}
+
+namespace {
+
+// djpeg -bmp's pixel array (bottom-up blue-green-red rows padded to four bytes, the layout of
+// the picture's own block); empty when djpeg refused or wrote no 24-bit picture.
+std::vector<unsigned char> DjpegBmpRows(const fs::path& file, const fs::path& folder, int& width, int& height) {
+    const fs::path out = folder / "djpeg.bmp";
+    fs::remove(out);
+    const std::string command = "djpeg -bmp -outfile '" + out.string() + "' '" + file.string() + "' 2>/dev/null";
+    const int status = std::system(command.c_str());
+    if (status == -1 || !WIFEXITED(status) || (WEXITSTATUS(status) != 0 && WEXITSTATUS(status) != 2)) return {};
+    std::ifstream in(out, std::ios::binary);
+    const std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    auto u32 = [&](std::size_t at) {
+        return static_cast<std::uint32_t>(bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | bytes[at + 3] << 24);
+    };
+    if (bytes.size() < 54 || bytes[28] != 24) return {};
+    width = static_cast<int>(u32(18));
+    height = static_cast<int>(u32(22));
+    return {bytes.begin() + u32(10), bytes.end()};
+}
+
+// The profile of a JPEG file as libjpeg itself joins it; empty when it finds none whole.
+std::vector<unsigned char> LibraryIccProfile(const fs::path& file) {
+    std::vector<unsigned char> profile;
+    std::FILE* stream = std::fopen(file.c_str(), "rb");
+    if (!stream) return profile;
+    jpeg_decompress_struct info{};
+    jpeg_error_mgr errors{};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_decompress(&info);
+    jpeg_stdio_src(&info, stream);
+    jpeg_save_markers(&info, JPEG_APP0 + 2, 0xFFFF);
+    jpeg_read_header(&info, 1);
+    JOCTET* data = nullptr;
+    unsigned int length = 0;
+    if (jpeg_read_icc_profile(&info, &data, &length)) profile.assign(data, data + length);
+    std::free(data);
+    jpeg_destroy_decompress(&info);
+    std::fclose(stream);
+    return profile;
+}
+
+// lcms2's own conversion of bottom-up blue-green-red rows from `profile` to sRGB.
+void ConvertRows(std::vector<unsigned char>& rows, int width, int height, const std::vector<unsigned char>& profile) {
+    cmsHPROFILE from = cmsOpenProfileFromMem(profile.data(), static_cast<cmsUInt32Number>(profile.size()));
+    ASSERT_NE(from, nullptr);
+    cmsHPROFILE srgb = cmsCreate_sRGBProfile();
+    cmsHTRANSFORM transform = cmsCreateTransform(from, TYPE_BGR_8, srgb, TYPE_BGR_8, INTENT_PERCEPTUAL, 0);
+    ASSERT_NE(transform, nullptr);
+    const std::size_t rowBytes = (static_cast<std::size_t>(width) * 3 + 3) / 4 * 4;
+    for (int y = 0; y < height; ++y)
+        cmsDoTransform(transform, rows.data() + y * rowBytes, rows.data() + y * rowBytes, static_cast<cmsUInt32Number>(width));
+    cmsDeleteTransform(transform);
+    cmsCloseProfile(srgb);
+    cmsCloseProfile(from);
+}
+
+}  // namespace
+
+// True Colour: every colour file is the library's own full-colour decode, byte for byte (after
+// lcms2's conversion where the file carries a profile); greyscale and four-component files,
+// and those whose profile cannot be used, are as without it.
+TEST_F(JpegReader, TrueColourIsTheLibrarysFullColourDecode) {
+    ReadOptions trueColour;
+    trueColour.trueColour = true;
+    int colour = 0, profiled = 0, ignored = 0, unchanged = 0;
+    for (const auto& file : JpegFiles()) {
+        SCOPED_TRACE(file.string());
+        CJpegImpl plain(file.string());
+        CJpegImpl full(file.string());
+        full.SetReadOptions(trueColour);
+        const BOOL plainRead = plain.Read("");
+        ASSERT_EQ(full.Read(""), plainRead);
+        if (!plainRead) continue;
+        int width = 0, height = 0;
+        std::vector<unsigned char> expected = DjpegBmpRows(file, folder, width, height);
+        const bool colourFile = !expected.empty() && plain.GetBitsPerPixel() == 8 &&
+                                plain.GetPalette()->GetHandle()->entries.size() <= 128 &&
+                                !Djpeg("", file).grey;
+        if (!colourFile) {
+            // Grey levels and four components: the same picture either way, unless converted.
+            if (full.GetProfileOutcome() == ProfileOutcome::Applied) continue;
+            ASSERT_EQ(full.GetBitsPerPixel(), plain.GetBitsPerPixel());
+            const std::size_t bytes = static_cast<std::size_t>(plain.GetRowBytes()) * plain.GetHeight();
+            EXPECT_TRUE(std::equal(full.GetBits(), full.GetBits() + bytes, plain.GetBits()));
+            ++unchanged;
+            continue;
+        }
+        ASSERT_EQ(full.GetBitsPerPixel(), 24);
+        EXPECT_EQ(full.GetPalette(), nullptr);
+        ASSERT_EQ(full.GetWidth(), width);
+        ASSERT_EQ(full.GetHeight(), height);
+        const std::vector<unsigned char> profile = LibraryIccProfile(file);
+        if (full.GetProfileOutcome() == ProfileOutcome::Applied) {
+            ASSERT_FALSE(profile.empty());
+            ConvertRows(expected, width, height, profile);
+            ++profiled;
+        } else if (full.GetProfileOutcome() == ProfileOutcome::Ignored) {
+            ++ignored;
+        }
+        ASSERT_EQ(expected.size(), static_cast<std::size_t>(full.GetRowBytes()) * height);
+        EXPECT_TRUE(std::equal(expected.begin(), expected.end(), full.GetBits()));
+        ++colour;
+    }
+    EXPECT_GT(colour, 30);
+    EXPECT_GE(ignored, 5);  // the reference tests' broken chunk sets
+    EXPECT_GT(unchanged, 8);
+    std::printf("colour %d (profiled %d, profile ignored %d), unchanged %d\n", colour, profiled, ignored, unchanged);
 }

@@ -93,7 +93,7 @@ TEST_F(CommandsTest, MenuBarHasTheProgramsMenusAndExitOnTheBarItself) {
         return result;
     };
     using Items = std::vector<std::pair<std::string, UINT>>;
-    EXPECT_EQ(items(bar[0]), (Items{{"&Stretch", 32775}, {"&Slide Show", 32783}}));
+    EXPECT_EQ(items(bar[0]), (Items{{"&Stretch", 32775}, {"&True Colour", 32785}, {"&Slide Show", 32783}}));
     EXPECT_EQ(items(bar[1]), (Items{{"&Report View", 32777},
                                     {"&List View", 32778},
                                     {"-", 0},
@@ -109,7 +109,7 @@ TEST_F(CommandsTest, ToolbarButtonsInOrderWithTheirTooltipsAndPrompts) {
     ASSERT_NE(toolbar, nullptr);
     std::vector<UINT> order;
     for (int index = 0; index < toolbar->GetCount(); ++index) order.push_back(toolbar->GetItemID(index));
-    EXPECT_EQ(order, (std::vector<UINT>{32777, 32778, 0, 32775, 32783, 0, 57664}));
+    EXPECT_EQ(order, (std::vector<UINT>{32777, 32778, 0, 32775, 32785, 32783, 0, 57664}));
     EXPECT_EQ(toolbar->iconSize(), QSize(16, 15));
 
     struct Expected {
@@ -119,6 +119,7 @@ TEST_F(CommandsTest, ToolbarButtonsInOrderWithTheirTooltipsAndPrompts) {
     };
     const Expected table[] = {
         {32775, "Stretch image to fit screen.", "Stretch to fit"},
+        {32785, "Show colour photos in full colour, converted from their colour profiles.", "True Colour"},
         {32777, "View file list in report form.", "Report View"},
         {32778, "Display files in list format.", "List View"},
         {32783, "Display the images in a slide show.", "Slide Show"},
@@ -188,7 +189,7 @@ TEST_F(CommandsTest, AvailabilityFollowsTheActivePane) {
         EXPECT_EQ(Button(ID_VIEW_REPORTVIEW)->isEnabled(), c.listCommands) << c.pane;
         EXPECT_EQ(Enabled(ID_FILE_PRINT), c.print) << c.pane;
         // The frame's and the application's commands are there whatever pane is active.
-        for (UINT id : {ID_IMAGE_STRETCH, ID_IMAGE_SLIDESHOW, ID_APP_ABOUT, ID_APP_EXIT, ID_VIEW_TOOLBAR,
+        for (UINT id : {ID_IMAGE_STRETCH, ID_IMAGE_TRUECOLOUR, ID_IMAGE_SLIDESHOW, ID_APP_ABOUT, ID_APP_EXIT, ID_VIEW_TOOLBAR,
                         ID_VIEW_STATUS_BAR, ID_FILE_NEW, ID_FILE_OPEN, ID_NEXT_PANE, ID_PREV_PANE})
             EXPECT_TRUE(Enabled(id)) << c.pane << " " << id;
         // Nothing handles saving or the edit keys: disabled, and carrying them out does nothing.
@@ -281,7 +282,8 @@ TEST_F(CommandsTest, ButtonsFollowTheRouteAtAllTimes) {
     m_frame->LoadOptions();
     m_frame->GetFilePane()->ApplyDefaultFormat();
     auto expectButtonsAsRouted = [this](const char* step) {
-        for (UINT id : {ID_VIEW_REPORTVIEW, ID_VIEW_LISTVIEW, ID_IMAGE_STRETCH, ID_IMAGE_SLIDESHOW, ID_APP_ABOUT}) {
+        for (UINT id : {ID_VIEW_REPORTVIEW, ID_VIEW_LISTVIEW, ID_IMAGE_STRETCH, ID_IMAGE_TRUECOLOUR, ID_IMAGE_SLIDESHOW,
+                        ID_APP_ABOUT}) {
             CCmdUI state(id);
             m_frame->QueryCommand(&state);
             QToolButton* button = Button(id);
@@ -297,6 +299,7 @@ TEST_F(CommandsTest, ButtonsFollowTheRouteAtAllTimes) {
         {"report view", [this] { Button(ID_VIEW_REPORTVIEW)->click(); }},
         {"image", [this] { ClickInto(m_frame->GetImagePane()); }},
         {"stretch", [this] { Button(ID_IMAGE_STRETCH)->click(); }},
+        {"true colour", [this] { Button(ID_IMAGE_TRUECOLOUR)->click(); }},
         {"F6", [this] { QTest::keySequence(m_frame, QKeySequence("F6")); }},
     };
     for (const auto& [step, act] : steps) {

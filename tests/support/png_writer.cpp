@@ -26,6 +26,11 @@ bool WritePng(const std::string& path, const PngLayout& layout) {
         grey.gray = static_cast<png_uint_16>(layout.transparentGrey);
         png_set_tRNS(png, info, nullptr, 0, &grey);
     }
+    if (!layout.iccProfile.empty())
+        png_set_iCCP(png, info, "profile", PNG_COMPRESSION_TYPE_BASE, layout.iccProfile.data(),
+                     static_cast<png_uint_32>(layout.iccProfile.size()));
+    if (layout.fileGamma > 0) png_set_gAMA(png, info, layout.fileGamma);
+    if (layout.srgb) png_set_sRGB(png, info, PNG_sRGB_INTENT_PERCEPTUAL);
     png_write_info(png, info);
     const int passes = layout.interlaced ? png_set_interlace_handling(png) : 1;
     for (int pass = 0; pass < passes; ++pass)

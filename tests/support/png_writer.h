@@ -16,6 +16,10 @@ struct PngLayout {
     std::vector<png_color> palette;           // PLTE, when not empty
     std::vector<png_byte> paletteAlpha;       // tRNS of a palette file
     int transparentGrey = -1;                 // tRNS of a grey file
+    // What the file says of its colours.
+    std::vector<png_byte> iccProfile;         // iCCP, when not empty
+    double fileGamma = 0;                     // gAMA, when above 0
+    bool srgb = false;                        // sRGB (perceptual)
 };
 
 // Writes the file; false when libpng refuses the picture or the file could not be written.

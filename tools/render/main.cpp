@@ -6,7 +6,9 @@
 // Exit status: 0 a picture was drawn (a file cut or damaged after its picture was made is drawn
 // as far as it was read, as the pane shows it, with one line on stderr saying so); 1 the pane
 // would stay empty (one line on stderr says why, from the read result); 2 the command line is
-// wrong. --info prints the picture's summary line, which ends with the read result.
+// wrong. --info prints the picture's summary line, which ends with the read result, and a line
+// saying what became of its colour profile ("profile applied", "profile ignored" for one that is
+// broken or unsupported, "profile none"). --true-colour reads as the True Colour command does.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -27,6 +29,7 @@ constexpr int kUsage = 2;
 struct Options {
     bool info = false;
     bool stretch = false;
+    bool trueColour = false;
     int stretchWidth = 0;
     int stretchHeight = 0;
     std::string file;
@@ -34,7 +37,7 @@ struct Options {
 };
 
 int Usage(const char* why) {
-    std::fprintf(stderr, "quillane32-render: %s\nusage: quillane32-render [--stretch WxH] [--info] FILE OUT.ppm\n", why);
+    std::fprintf(stderr, "quillane32-render: %s\nusage: quillane32-render [--stretch WxH] [--true-colour] [--info] FILE OUT.ppm\n", why);
     return kUsage;
 }
 
@@ -62,6 +65,8 @@ int ParseOptions(int argc, char** argv, Options& options) {
         const char* arg = argv[i];
         if (std::strcmp(arg, "--info") == 0) {
             options.info = true;
+        } else if (std::strcmp(arg, "--true-colour") == 0) {
+            options.trueColour = true;
         } else if (std::strcmp(arg, "--stretch") == 0) {
             if (i + 1 >= argc) return Usage("--stretch needs a size WxH");
             if (!ParseSize(argv[++i], options.stretchWidth, options.stretchHeight))
@@ -97,6 +102,7 @@ void PrintInfo(const CImage& image) {
     std::printf("width %d height %d bpp %d colortype %d palette %zu transparent %d format %s result %s\n",
                 impl->GetWidth(), impl->GetHeight(), impl->GetBitsPerPixel(), impl->GetColorType(), entries,
                 impl->GetTransparentIndex(), ImageTypeName(image.GetType()), ReadResultName(image.GetReadResult()));
+    std::printf("profile %s\n", ProfileOutcomeName(impl->GetProfileOutcome()));
 }
 
 bool WritePpm(const std::string& path, const CMemoryDC& dc) {
@@ -126,7 +132,9 @@ int main(int argc, char** argv) {
     const int type = ImageTypeFromPath(options.file);
     if (type == IMAGE_NONE) return Empty(options.file, "not a picture type the viewer opens");
 
-    CImage image(options.file, type);
+    ReadOptions read;
+    read.trueColour = options.trueColour;
+    CImage image(options.file, type, nullptr, read);
     switch (image.GetReadResult()) {
     case ReadResult::Read:
         break;
