@@ -15,11 +15,21 @@ const std::string& WriteInputFile(const std::uint8_t* data, std::size_t size, co
 // palette selected as the image pane does.
 void DrawPicture(CImageImpl& image);
 
-// Reads the input through a format class and draws the result.
+// Reads the input through a format class, with the options given, and draws the result.
 template <class Reader>
-int FuzzReader(const std::uint8_t* data, std::size_t size, const char* extension) {
+int FuzzReader(const std::uint8_t* data, std::size_t size, const char* extension, const ReadOptions& options = {}) {
     const std::string& path = WriteInputFile(data, size, extension);
     Reader reader(path);
+    reader.SetReadOptions(options);
     if (reader.Read(path)) DrawPicture(reader);
     return 0;
+}
+
+// The same, in 128 colours and in True Colour (which looks for colour profiles).
+template <class Reader>
+int FuzzReaderBothColourModes(const std::uint8_t* data, std::size_t size, const char* extension) {
+    ReadOptions trueColour;
+    trueColour.trueColour = true;
+    FuzzReader<Reader>(data, size, extension);
+    return FuzzReader<Reader>(data, size, extension, trueColour);
 }

@@ -15,7 +15,7 @@ root=$PWD
 seconds=${1:-300}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(bmp gif jpeg png dib webp tiff heif ini)
+[ ${#targets[@]} -eq 0 ] && targets=(bmp gif jpeg png dib webp tiff heif ini icc)
 
 build=${QUILL_FUZZ_BUILD:-build-fuzz}
 source=${QUILL_FUZZ_SOURCE:-$root}
@@ -36,6 +36,7 @@ declare -A seeds=(
   [tiff]="$corpora/tiff-libtiff"
   [heif]="$corpora/heif-libheif"
   [ini]=""
+  [icc]="$root/fuzz/seeds/icc"
 )
 
 status=0

@@ -134,7 +134,9 @@ TEST_F(RenderTool, FilesThePaneWouldNotShowExitWithOneAndAReason) {
 TEST_F(RenderTool, APngIsDrawnAtItsOwnSize) {
     const ToolRun run = Execute("--info " + Quote(kCorpora / "pngsuite" / "png" / "basn2c08.png") + " " + Quote(Out()));
     ASSERT_EQ(run.status, 0);
-    EXPECT_EQ(run.out, "width 32 height 32 bpp 24 colortype 2 palette 0 transparent -1 format PNG result read\n");
+    EXPECT_EQ(run.out,
+              "width 32 height 32 bpp 24 colortype 2 palette 0 transparent -1 format PNG result read\n"
+              "profile none\n");
     EXPECT_TRUE(run.err.empty());
     // The suite's raw samples (the file is opaque 8-bit colour).
     const auto reference = ReadJsonNumbers((kCorpora / "pngsuite" / "json" / "basn2c08.json").string());
@@ -162,7 +164,9 @@ TEST_F(RenderTool, ACutPngIsDrawnAsFarAsItWasRead) {
     std::ofstream(late, std::ios::binary) << bytes.substr(0, bytes.size() - 8);
     const ToolRun run = Execute("--info " + Quote(late) + " " + Quote(Out()));
     ASSERT_EQ(run.status, 0);
-    EXPECT_EQ(run.out, "width 32 height 32 bpp 24 colortype 2 palette 0 transparent -1 format PNG result partial\n");
+    EXPECT_EQ(run.out,
+              "width 32 height 32 bpp 24 colortype 2 palette 0 transparent -1 format PNG result partial\n"
+              "profile none\n");
     // libpng's own message first, then the tool's line.
     EXPECT_NE(run.err.find("late.png: cut or damaged; drawn as far as it was read\n"), std::string::npos);
     EXPECT_EQ(Slurp(Out()), Slurp(folder / "whole.ppm"));
@@ -187,6 +191,25 @@ TEST_F(RenderTool, AJpegIsDrawnAsTheLibraryQuantisesIt) {
     const fs::path reference = folder / "djpeg.ppm";
     ASSERT_EQ(std::system(("djpeg -colors 128 -dither fs -outfile " + Quote(reference) + " " + Quote(file)).c_str()), 0);
     EXPECT_EQ(Slurp(Out()), Slurp(reference));  // same header layout, same pixels
+}
+
+// --true-colour reads as the True Colour command does: the JPEG is libjpeg's full-colour decode,
+// and --info says whether a colour profile was applied (the PNG's gAMA of 1.0 is one).
+TEST_F(RenderTool, TrueColourDrawsTheLibrarysFullColourAndSaysWhatCameOfTheProfile) {
+    const fs::path jpeg = kCorpora / "jpeg-libjpeg-turbo" / "testorig.jpg";
+    const ToolRun run = Execute("--true-colour --info " + Quote(jpeg) + " " + Quote(Out()));
+    ASSERT_EQ(run.status, 0);
+    EXPECT_EQ(run.out,
+              "width 227 height 149 bpp 24 colortype 2 palette 0 transparent -1 format JPEG result read\n"
+              "profile none\n");
+    const fs::path reference = folder / "djpeg.ppm";
+    ASSERT_EQ(std::system(("djpeg -outfile " + Quote(reference) + " " + Quote(jpeg)).c_str()), 0);
+    EXPECT_EQ(Slurp(Out()), Slurp(reference));
+
+    const fs::path png = kCorpora / "pngsuite" / "png" / "basn2c08.png";
+    const ToolRun gamma = Execute("--true-colour --info " + Quote(png) + " " + Quote(Out()));
+    ASSERT_EQ(gamma.status, 0);
+    EXPECT_NE(gamma.out.find("\nprofile applied\n"), std::string::npos);
 }
 
 TEST_F(RenderTool, StretchingSamplesTheNearestPixel) {
