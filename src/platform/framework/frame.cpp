@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QTimer>
 #include <QTimerEvent>
@@ -453,6 +454,11 @@ void CFrameWnd::timerEvent(QTimerEvent* event) {
         }
     }
     QMainWindow::timerEvent(event);
+}
+
+void CFrameWnd::resizeEvent(QResizeEvent* event) {
+    m_backingStoreReserve.OnResize(this, event->size());
+    QMainWindow::resizeEvent(event);
 }
 
 void CFrameWnd::closeEvent(QCloseEvent* event) {

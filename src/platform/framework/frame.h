@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <map>
 
+#include "platform/framework/backing_store_reserve.h"
 #include "platform/framework/document.h"
 #include "platform/framework/view.h"
 
@@ -124,6 +125,7 @@ protected:
 
     void closeEvent(QCloseEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     // The window offers no menu of its bars on a right click.
     QMenu* createPopupMenu() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -149,6 +151,7 @@ private:
     DWORD m_dwStyle = 0;
     CDocument* m_pDocument = nullptr;
     BOOL m_bFailTimers = FALSE;
+    CBackingStoreReserve m_backingStoreReserve;
     BOOL m_bClosing = FALSE;
     bool m_bSettingActive = false;
     bool m_bIdleUpdatePending = false;
