@@ -498,3 +498,51 @@ TEST_F(JpegReader, TrueColourIsTheLibrarysFullColourDecode) {
     EXPECT_GT(unchanged, 8);
     std::printf("colour %d (profiled %d, profile ignored %d), unchanged %d\n", colour, profiled, ignored, unchanged);
 }
+
+// A four-component file with a CMYK profile (Adobe's inverted inks): in True Colour each pixel
+// is lcms2's conversion of the library's CMYK samples through the file's profile.
+TEST_F(JpegReader, TrueColourConvertsCmykThroughTheFilesProfile) {
+    const fs::path file = kReftest / "images" / "ycck.jpg";
+    const std::vector<unsigned char> profile = LibraryIccProfile(file);
+    ASSERT_FALSE(profile.empty());
+    CJpegImpl image(file.string());
+    ReadOptions trueColour;
+    trueColour.trueColour = true;
+    image.SetReadOptions(trueColour);
+    ASSERT_TRUE(image.Read(""));
+    EXPECT_EQ(image.GetProfileOutcome(), ProfileOutcome::Applied);
+    ASSERT_EQ(image.GetBitsPerPixel(), 24);
+
+    std::FILE* stream = std::fopen(file.c_str(), "rb");
+    ASSERT_NE(stream, nullptr);
+    jpeg_decompress_struct info{};
+    jpeg_error_mgr errors{};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_decompress(&info);
+    jpeg_stdio_src(&info, stream);
+    jpeg_read_header(&info, 1);
+    info.out_color_space = JCS_CMYK;
+    jpeg_start_decompress(&info);
+    ASSERT_TRUE(info.saw_Adobe_marker);
+    cmsHPROFILE from = cmsOpenProfileFromMem(profile.data(), static_cast<cmsUInt32Number>(profile.size()));
+    cmsHPROFILE srgb = cmsCreate_sRGBProfile();
+    cmsHTRANSFORM transform = cmsCreateTransform(from, TYPE_CMYK_8_REV, srgb, TYPE_BGR_8, INTENT_PERCEPTUAL, 0);
+    ASSERT_NE(transform, nullptr);
+    std::vector<unsigned char> cmyk(info.output_width * 4), bgr(info.output_width * 3);
+    int differing = 0;
+    while (info.output_scanline < info.output_height) {
+        const int y = static_cast<int>(info.output_scanline);
+        JSAMPROW row = cmyk.data();
+        jpeg_read_scanlines(&info, &row, 1);
+        cmsDoTransform(transform, cmyk.data(), bgr.data(), info.output_width);
+        const BYTE* shown = image.GetBits() + static_cast<std::size_t>(image.GetHeight() - 1 - y) * image.GetRowBytes();
+        differing += std::equal(bgr.begin(), bgr.end(), shown) ? 0 : 1;
+    }
+    EXPECT_EQ(differing, 0);
+    cmsDeleteTransform(transform);
+    cmsCloseProfile(srgb);
+    cmsCloseProfile(from);
+    jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
+    std::fclose(stream);
+}

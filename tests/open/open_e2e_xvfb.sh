@@ -53,10 +53,10 @@ read -r NX NY < "$WORK/info.at"
 echo "information pane text at $NX,$NY"
 keep_shot open_e2e_picture
 
-# The slide show (its toolbar button, the fourth, right of Stretch): the folder's two files,
+# The slide show (its toolbar button, the fifth, right of True Colour): the folder's two files,
 # one a second. The window stands at the screen's top-left corner (its stored placement).
 shot_until 30 $LOCATE picture "$WORK/shot.ppm" "$WORK/info.ppm" 1280 > /dev/null || fail "the window changed"
-xdotool mousemove 107 34 click 1 mousemove 300 300   # away: the button's prompt goes
+xdotool mousemove 130 34 click 1 mousemove 300 300   # away: the button's prompt goes
 wait_for 30 "no slide in the title: \"$(browser_title)\"" title_matches '^(dawn|sunset)\.bmp - Slide [12] of 2 - Quillane32$'
 wait_for 30 "the title not at slide 2: \"$(browser_title)\"" title_is "sunset.bmp - Slide 2 of 2 - Quillane32"
 "$BIN/status_text_probe" --info "sunset.bmp   32 x 24   2.4 kB   Slide 2 of 2" "$WORK/slide.ppm" 2> "$WORK/probe.log" ||

@@ -1,6 +1,7 @@
 // The four readers on several threads at once, as the picture loader runs them, while this
 // thread draws pictures as the image pane does: every read gives exactly what a read on its
-// own gives, and the shared tables of the memory and drawing layers stay whole. Built and run
+// own gives, and the shared tables of the memory and drawing layers stay whole. JPEG and PNG
+// are read in True Colour too, with colour profiles converted through Little CMS. Built and run
 // under ThreadSanitizer by run-tests.sh.
 #include <gtest/gtest.h>
 
@@ -16,6 +17,11 @@
 #include "support/jpeg_writer.h"
 #include "support/pane_drawing.h"
 #include "support/png_writer.h"
+
+// Little CMS defines TRUE and FALSE as macros of the same values as the program's constants.
+#include <lcms2.h>
+#undef TRUE
+#undef FALSE
 
 using gif_test::Bytes;
 
@@ -136,8 +142,14 @@ struct Outcome {
     }
 };
 
-Outcome Read(const std::string& path) {
-    CImage picture(path, ImageTypeFromPath(path));
+// A picture file and how it is read.
+struct Item {
+    std::string path;
+    ReadOptions options;
+};
+
+Outcome Read(const Item& item) {
+    CImage picture(item.path, ImageTypeFromPath(item.path), nullptr, item.options);
     Outcome outcome;
     outcome.shown = picture.HasPixels();
     const CImageImpl* image = picture.GetImpl();
@@ -168,7 +180,7 @@ void Paint(CImage& picture) {
 
 TEST(ReaderThreads, ConcurrentReadsEqualTheReadOnItsOwn) {
     gif_test::TempFolder folder;
-    std::vector<std::string> paths = {
+    std::vector<std::string> files = {
         folder.Write("palette.bmp", Bmp(8)),
         folder.Write("true_colour.bmp", Bmp(24)),
         // Pixels of more than 2 MiB: a block of the large kind, with its mappings kept for reuse.
@@ -177,21 +189,54 @@ TEST(ReaderThreads, ConcurrentReadsEqualTheReadOnItsOwn) {
         folder.Write("interlaced_transparent.gif", Gif(true, 7)),
     };
     for (const auto& [name, components] : {std::pair{"colour.jpg", 3}, std::pair{"grey.jpg", 1}}) {
-        paths.push_back(folder.Write(name, {}));
-        ASSERT_TRUE(WriteJpeg(paths.back(), Jpeg(components)));
+        files.push_back(folder.Write(name, {}));
+        ASSERT_TRUE(WriteJpeg(files.back(), Jpeg(components)));
     }
     for (const auto& [name, type] : {std::pair{"rgb.png", PNG_COLOR_TYPE_RGB},
                                      std::pair{"rgba.png", PNG_COLOR_TYPE_RGB_ALPHA},
                                      std::pair{"palette.png", PNG_COLOR_TYPE_PALETTE}}) {
-        paths.push_back(folder.Write(name, {}));
-        ASSERT_TRUE(WritePng(paths.back(), Png(type)));
+        files.push_back(folder.Write(name, {}));
+        ASSERT_TRUE(WritePng(files.back(), Png(type)));
+    }
+    // Colours described by the file: a PNG's gamma, and a JPEG's embedded profile.
+    PngLayout gamma = Png(PNG_COLOR_TYPE_RGB);
+    gamma.fileGamma = 1 / 1.8;
+    files.push_back(folder.Write("gamma.png", {}));
+    ASSERT_TRUE(WritePng(files.back(), gamma));
+    cmsToneCurve* curve = cmsBuildGamma(nullptr, 2.2);
+    cmsToneCurve* curves[3] = {curve, curve, curve};
+    const cmsCIExyY white{0.3127, 0.3290, 1.0};
+    const cmsCIExyYTRIPLE wide{{0.64, 0.33, 1.0}, {0.21, 0.71, 1.0}, {0.15, 0.06, 1.0}};
+    cmsHPROFILE profile = cmsCreateRGBProfile(&white, &wide, curves);
+    cmsFreeToneCurve(curve);
+    cmsUInt32Number size = 0;
+    cmsSaveProfileToMem(profile, nullptr, &size);
+    Bytes icc(size);
+    cmsSaveProfileToMem(profile, icc.data(), &size);
+    cmsCloseProfile(profile);
+    std::vector<std::uint8_t> jpeg = EncodeJpeg(Jpeg(3));
+    Bytes app2 = {0xFF, 0xE2, static_cast<BYTE>((size + 16) >> 8), static_cast<BYTE>((size + 16) & 0xFF),
+                  'I', 'C', 'C', '_', 'P', 'R', 'O', 'F', 'I', 'L', 'E', 0, 1, 1};
+    app2.insert(app2.end(), icc.begin(), icc.end());
+    jpeg.insert(jpeg.begin() + 2, app2.begin(), app2.end());
+    files.push_back(folder.Write("profiled.jpg", Bytes(jpeg.begin(), jpeg.end())));
+
+    // Every file as read by default; JPEG and PNG in True Colour as well.
+    std::vector<Item> paths;
+    for (const std::string& file : files) {
+        paths.push_back({file, {}});
+        const std::string extension = file.substr(file.size() - 4);
+        if (extension == ".jpg" || extension == ".png") {
+            paths.push_back({file, {}});
+            paths.back().options.trueColour = true;
+        }
     }
 
     // Each picture read on its own first.
     std::vector<Outcome> expected;
-    for (const std::string& path : paths) {
+    for (const Item& path : paths) {
         expected.push_back(Read(path));
-        EXPECT_TRUE(expected.back().shown) << path;
+        EXPECT_TRUE(expected.back().shown) << path.path;
     }
 
     constexpr int kThreads = 4;
@@ -204,7 +249,7 @@ TEST(ReaderThreads, ConcurrentReadsEqualTheReadOnItsOwn) {
             // Every thread starts at another picture, so that different formats overlap.
             for (std::size_t n = 0; n < kRounds * paths.size(); ++n) {
                 const std::size_t i = (n + static_cast<std::size_t>(t) * 3) % paths.size();
-                if (!(Read(paths[i]) == expected[i])) mismatches[static_cast<std::size_t>(t)].push_back(paths[i]);
+                if (!(Read(paths[i]) == expected[i])) mismatches[static_cast<std::size_t>(t)].push_back(paths[i].path);
             }
             --running;
         });
@@ -213,8 +258,8 @@ TEST(ReaderThreads, ConcurrentReadsEqualTheReadOnItsOwn) {
     // at least once.
     std::size_t painted = 0;
     while (running > 0 || painted < paths.size()) {
-        const std::string& path = paths[painted % paths.size()];
-        CImage picture(path, ImageTypeFromPath(path));
+        const Item& item = paths[painted % paths.size()];
+        CImage picture(item.path, ImageTypeFromPath(item.path), nullptr, item.options);
         Paint(picture);
         ++painted;
     }
