@@ -35,6 +35,7 @@ JpegIccChunks JoinJpegIccChunks(std::span<const JpegMarkerPayload> app2, std::ve
         if (!chunks[sequence]) return JpegIccChunks::Broken;
         bytes += chunks[sequence]->size - kHeaderBytes;
     }
+    if (bytes == 0) return JpegIccChunks::Broken;  // chunks that hold nothing are no profile
     profile.resize(bytes);
     std::size_t at = 0;
     for (int sequence = 1; sequence <= count; ++sequence) {

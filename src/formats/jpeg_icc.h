@@ -20,7 +20,7 @@ enum class JpegIccChunks {
     None,    // no marker is an ICC chunk
     Whole,   // the chunks make one profile
     Broken,  // chunks there, but one is missing, given twice, numbered 0 or past the count,
-             // or the counts disagree
+             // the counts disagree, or all of them together hold nothing
 };
 
 // Joins the ICC chunks among `app2` into `profile` (Whole), or says why it cannot (profile

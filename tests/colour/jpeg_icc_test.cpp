@@ -38,6 +38,7 @@ TEST(JpegIccChunksTest, ChunksJoinInSequenceOrderOrNotAtAll) {
          JpegIccChunks::Whole,
          "abcdef"},
         {"an empty chunk", {Chunk(1, 2, "ab"), Chunk(2, 2, "")}, JpegIccChunks::Whole, "ab"},
+        {"chunks holding nothing", {Chunk(1, 2, ""), Chunk(2, 2, "")}, JpegIccChunks::Broken, ""},
         {"one missing", {Chunk(1, 3, "ab"), Chunk(3, 3, "ef")}, JpegIccChunks::Broken, ""},
         {"one twice", {Chunk(1, 2, "ab"), Chunk(1, 2, "ab"), Chunk(2, 2, "cd")}, JpegIccChunks::Broken, ""},
         {"counts disagree", {Chunk(1, 2, "ab"), Chunk(2, 3, "cd")}, JpegIccChunks::Broken, ""},
