@@ -5,7 +5,8 @@
 //     plus one readdir per subfolder;
 //   - clicking a 6000x4000 JPEG, PNG, 24-bit BMP, WebP (lossy, lossless), TIFF (LZW strips,
 //     deflate tiles), HEIC and AVIF to the picture painted in the image pane, against the render
-//     tool on the same file (and the JPEG's read-and-draw in process).
+//     tool on the same file (and the JPEG's read-and-draw in process); the JPEG once more in
+//     True Colour.
 // Run with --benchmark_repetitions=N for medians (and --benchmark_enable_random_interleaving=true
 // to take a click and the render tool on its file in turn). Pictures: /tmp/perfimages (or the folder in
 // QUILL_PERFIMAGES).
@@ -258,6 +259,25 @@ void BM_ClickToFirstPaint(benchmark::State& state, const char* name) {
     }
 }
 
+// The same click on the JPEG with True Colour on (the command as the user gives it), against
+// the click above in 128 colours; True Colour is off again afterwards.
+void BM_ClickToFirstPaintTrueColour(benchmark::State& state) {
+    Browser& browser = TheBrowser();
+    auto setTrueColour = [&](bool on) {
+        if ((browser.frame()->GetTrueColour() != 0) == on) return;
+        browser.frame()->ExecuteCommand(ID_IMAGE_TRUECOLOUR);  // reads the shown picture again
+        while (browser.image()->IsLoading()) {
+            QApplication::processEvents(QEventLoop::AllEvents, 2);
+            QThread::usleep(200);
+        }
+    };
+    setTrueColour(true);
+    BM_ClickToFirstPaint(state, kJpeg);
+    if (browser.image()->GetImage() && browser.image()->GetImage()->GetImpl()->GetBitsPerPixel() != 24)
+        state.SkipWithError("the picture was not shown in True Colour");
+    setTrueColour(false);
+}
+
 // The render tool, a process of its own, on the same file (its picture goes to /dev/null).
 void BM_RenderTool(benchmark::State& state, const char* name) {
     if (!PerfPictureReady(state, PerfPicture(name))) return;
@@ -294,6 +314,7 @@ BENCHMARK(BM_SwitchArrangement)->Unit(benchmark::kMillisecond)->UseRealTime()->I
 BENCHMARK(BM_PlainReaddirWithSubfolders10k)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(kRepeat);
 BENCHMARK(BM_Expand10k)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(kRepeat);
 BENCHMARK_CAPTURE(BM_ClickToFirstPaint, jpeg, kJpeg)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(kRepeat);
+BENCHMARK(BM_ClickToFirstPaintTrueColour)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(kRepeat);
 BENCHMARK_CAPTURE(BM_ClickToFirstPaint, png, kPng)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(kRepeat);
 BENCHMARK_CAPTURE(BM_ClickToFirstPaint, bmp, kBmp)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(kRepeat);
 BENCHMARK_CAPTURE(BM_RenderTool, jpeg, kJpeg)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(kRepeat);
