@@ -134,6 +134,7 @@ constexpr DWORD SRCPAINT = 0x00EE0086;
 constexpr int BLACKONWHITE = 1;
 constexpr int WHITEONBLACK = 2;
 constexpr int COLORONCOLOR = 3;
+constexpr int HALFTONE = 4;  // averages where a picture is drawn smaller
 
 // Message box flags.
 constexpr UINT MB_OK = 0x00000000;

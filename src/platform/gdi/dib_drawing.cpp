@@ -11,13 +11,16 @@
 // those only the ones whose source pixel lies inside the picture (and inside the block) are
 // drawn; everything else keeps what the surface had. The work therefore follows the pixels
 // drawn, not the picture's size. Widths or heights of 0 or below draw nothing (no mirroring).
-// Every stretch mode samples the same way.
+// Every stretch mode samples the same way, but for HALFTONE where the picture is drawn smaller
+// (dib_averaging.h).
 #include <algorithm>
 #include <bit>
 #include <cstring>
 #include <vector>
 
 #include "platform/gdi/device_context.h"
+#include "platform/gdi/dib_averaging.h"
+#include "platform/gdi/dib_fetch.h"
 #include "platform/gdi/dib_source.h"
 #include "platform/gdi/rle_decoder.h"
 
@@ -82,62 +85,6 @@ bool BuildPlan(const Surface& surface, const DibSource& source, const Mapping& c
     }
     return anyRow;
 }
-
-// Pixel fetchers: an index for the indexed layouts, 0xFFRRGGBB for the others.
-struct Fetch1 {
-    std::uint32_t operator()(const BYTE* line, int x) const { return (line[x >> 3] >> (7 - (x & 7))) & 1u; }
-};
-struct Fetch4 {
-    std::uint32_t operator()(const BYTE* line, int x) const { return (line[x >> 1] >> ((x & 1) ? 0 : 4)) & 0x0Fu; }
-};
-struct Fetch8 {
-    std::uint32_t operator()(const BYTE* line, int x) const { return line[x]; }
-};
-struct FetchMasked16 {
-    const DibSource* source;
-    std::uint32_t operator()(const BYTE* line, int x) const {
-        const BYTE* p = line + 2 * static_cast<std::size_t>(x);
-        const DWORD pixel = p[0] | (static_cast<DWORD>(p[1]) << 8);
-        return 0xFF000000u | (source->red.Expand(pixel) << 16) | (source->green.Expand(pixel) << 8) |
-               source->blue.Expand(pixel);
-    }
-};
-struct Fetch24 {
-    std::uint32_t operator()(const BYTE* line, int x) const {
-        const BYTE* p = line + 3 * static_cast<std::size_t>(x);
-        return 0xFF000000u | (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[1]) << 8) | p[0];
-    }
-    std::uint32_t Wide(const BYTE* line, int x) const {
-        std::uint32_t v;
-        std::memcpy(&v, line + 3 * static_cast<std::size_t>(x), 4);
-        if constexpr (std::endian::native == std::endian::little)
-            return 0xFF000000u | (v & 0x00FFFFFFu);
-        else
-            return (*this)(line, x);
-    }
-};
-struct Fetch32 {
-    std::uint32_t operator()(const BYTE* line, int x) const {
-        const BYTE* p = line + 4 * static_cast<std::size_t>(x);
-        if constexpr (std::endian::native == std::endian::little) {
-            std::uint32_t v;
-            std::memcpy(&v, p, 4);  // blue, green, red, unused
-            return 0xFF000000u | (v & 0x00FFFFFFu);
-        } else {
-            return 0xFF000000u | (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[1]) << 8) | p[0];
-        }
-    }
-};
-struct FetchMasked32 {
-    const DibSource* source;
-    std::uint32_t operator()(const BYTE* line, int x) const {
-        const BYTE* p = line + 4 * static_cast<std::size_t>(x);
-        const DWORD pixel = p[0] | (static_cast<DWORD>(p[1]) << 8) | (static_cast<DWORD>(p[2]) << 16) |
-                            (static_cast<DWORD>(p[3]) << 24);
-        return 0xFF000000u | (source->red.Expand(pixel) << 16) | (source->green.Expand(pixel) << 8) |
-               source->blue.Expand(pixel);
-    }
-};
 
 // Raster operations on colours.
 struct CopyColour {
@@ -343,6 +290,11 @@ int StretchDIBits(HDC dc, int xDest, int yDest, int destWidth, int destHeight, i
     if (destWidth <= 0 || destHeight <= 0 || srcWidth <= 0 || srcHeight <= 0) return 0;
     const auto source = OpenDibSource(info, bits, usage, *dc->palette);
     if (!source) return 0;
+    const bool reduced = srcWidth > destWidth || srcHeight > destHeight;
+    if (dc->stretchMode == HALFTONE && reduced &&
+        DrawAveraged(dc->surface, *source, AxisMapping{xDest, destWidth, xSrc, srcWidth},
+                     AxisMapping{yDest, destHeight, ySrc, srcHeight}, rop))
+        return srcHeight;
     const Mapping columns{xDest, destWidth, xSrc, srcWidth};
     const Mapping rows{yDest, destHeight, ySrc, srcHeight};
     DrawPlan plan;

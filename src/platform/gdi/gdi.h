@@ -107,7 +107,8 @@ int SetDIBitsToDevice(HDC dc, int xDest, int yDest, DWORD width, DWORD height, i
 // and destination row dy (0 at the top) shows, counted from the top of the source rectangle,
 //   floor((dy + 0.5) * srcHeight / destHeight),
 // the source rectangle's top being memory row ySrc + srcHeight - 1. Every stretch mode samples
-// this way. Returns srcHeight, 0 on failure.
+// this way, but HALFTONE where the picture is drawn smaller: it averages the source pixels each
+// destination pixel covers (dib_averaging.h). Returns srcHeight, 0 on failure.
 int StretchDIBits(HDC dc, int xDest, int yDest, int destWidth, int destHeight, int xSrc, int ySrc,
                   int srcWidth, int srcHeight, const void* bits, const BITMAPINFO* info, UINT usage,
                   DWORD rop);
