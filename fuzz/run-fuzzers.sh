@@ -15,7 +15,7 @@ root=$PWD
 seconds=${1:-300}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(bmp gif jpeg png dib webp tiff heif ini icc)
+[ ${#targets[@]} -eq 0 ] && targets=(bmp gif jpeg png dib webp tiff heif ini icc exif)
 
 build=${QUILL_FUZZ_BUILD:-build-fuzz}
 source=${QUILL_FUZZ_SOURCE:-$root}
@@ -37,6 +37,7 @@ declare -A seeds=(
   [heif]="$corpora/heif-libheif"
   [ini]=""
   [icc]="$root/fuzz/seeds/icc"
+  [exif]="$root/fuzz/seeds/exif"
 )
 
 status=0
