@@ -16,6 +16,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "support/jpeg_writer.h"
 #include "support/temp_folder.h"
 #include "support/test_files.h"
 
@@ -247,4 +248,42 @@ TEST_F(RenderTool, TransparentGifShowsTheSurfaceOnlyWhenStretched) {
     // At its own size the transparent colour is drawn like any other.
     ASSERT_EQ(Execute(Quote(file) + " " + Quote(folder / "own.ppm")).status, 0);
     EXPECT_NE(Slurp(folder / "own.ppm"), Slurp(Out()));
+}
+
+// A photo whose orientation tag asks for a quarter turn clockwise is drawn turned, as the
+// window shows it; --as-stored draws it as its file stores it, the same as without the tag.
+// --info names the tag and what was made of it.
+TEST_F(RenderTool, APhotoIsTurnedUprightUnlessAskedToShowItAsStored) {
+    JpegSamples samples;
+    samples.width = 40;
+    samples.height = 20;
+    samples.components = 1;
+    for (int i = 0; i < samples.width * samples.height; ++i) samples.samples.push_back(static_cast<std::uint8_t>(i * 7));
+    const std::vector<std::uint8_t> stored = EncodeJpeg(samples);
+    const fs::path plain = folder / "plain.jpg";
+    const fs::path tagged = folder / "tagged.jpg";
+    ASSERT_TRUE(WriteBytes(plain.string(), stored));
+    ASSERT_TRUE(WriteBytes(tagged.string(), WithApp1(stored, ExifOrientationBlock(6))));
+    ASSERT_EQ(Execute(Quote(plain) + " " + Quote(folder / "plain.ppm")).status, 0);
+    const Rgb asStored = ReadPpm(folder / "plain.ppm");
+    ASSERT_EQ(asStored.width, 40);
+
+    const ToolRun turned = Execute("--info " + Quote(tagged) + " " + Quote(Out()));
+    ASSERT_EQ(turned.status, 0);
+    EXPECT_EQ(turned.out, "width 20 height 40 bpp 8 colortype 3 palette 256 transparent -1 format JPEG result read\n"
+                          "profile none\norientation 6 turned\n");
+    const Rgb drawn = ReadPpm(Out());
+    ASSERT_EQ(drawn.width, 20);
+    ASSERT_EQ(drawn.height, 40);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 40; ++x)  // stored (x, y) is shown at (19 - y, x)
+            ASSERT_EQ(drawn.pixels[x * 20 + (19 - y)], asStored.pixels[y * 40 + x]) << x << "," << y;
+
+    const ToolRun kept = Execute("--as-stored --info " + Quote(tagged) + " " + Quote(Out()));
+    ASSERT_EQ(kept.status, 0);
+    EXPECT_EQ(kept.out, "width 40 height 20 bpp 8 colortype 3 palette 256 transparent -1 format JPEG result read\n"
+                        "profile none\norientation 6 as-stored\n");
+    EXPECT_EQ(Slurp(Out()), Slurp(folder / "plain.ppm"));
+    // A file without the tag says nothing of it.
+    EXPECT_EQ(Execute("--info " + Quote(plain) + " " + Quote(Out())).out.find("orientation"), std::string::npos);
 }

@@ -6,9 +6,12 @@
 // Exit status: 0 a picture was drawn (a file cut or damaged after its picture was made is drawn
 // as far as it was read, as the pane shows it, with one line on stderr saying so); 1 the pane
 // would stay empty (one line on stderr says why, from the read result); 2 the command line is
-// wrong. --info prints the picture's summary line, which ends with the read result, and a line
+// wrong. --info prints the picture's summary line, which ends with the read result, a line
 // saying what became of its colour profile ("profile applied", "profile ignored" for one that is
-// broken or unsupported, "profile none"). --true-colour reads as the True Colour command does.
+// broken or unsupported, "profile none") and, for a file with an orientation tag, a line with the
+// tag and what was made of it ("orientation 6 turned", or "as-stored" for a tag that asks no turn
+// and with --as-stored). --true-colour reads as the True Colour command does. Photos are turned
+// upright as the window turns them by default; --as-stored shows them as their file stores them.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -28,6 +31,7 @@ constexpr int kUsage = 2;
 
 struct Options {
     bool info = false;
+    bool asStored = false;
     bool stretch = false;
     bool trueColour = false;
     int stretchWidth = 0;
@@ -37,7 +41,7 @@ struct Options {
 };
 
 int Usage(const char* why) {
-    std::fprintf(stderr, "quillane32-render: %s\nusage: quillane32-render [--stretch WxH] [--true-colour] [--info] FILE OUT.ppm\n", why);
+    std::fprintf(stderr, "quillane32-render: %s\nusage: quillane32-render [--stretch WxH] [--true-colour] [--as-stored] [--info] FILE OUT.ppm\n", why);
     return kUsage;
 }
 
@@ -67,6 +71,8 @@ int ParseOptions(int argc, char** argv, Options& options) {
             options.info = true;
         } else if (std::strcmp(arg, "--true-colour") == 0) {
             options.trueColour = true;
+        } else if (std::strcmp(arg, "--as-stored") == 0) {
+            options.asStored = true;
         } else if (std::strcmp(arg, "--stretch") == 0) {
             if (i + 1 >= argc) return Usage("--stretch needs a size WxH");
             if (!ParseSize(argv[++i], options.stretchWidth, options.stretchHeight))
@@ -103,6 +109,9 @@ void PrintInfo(const CImage& image) {
                 impl->GetWidth(), impl->GetHeight(), impl->GetBitsPerPixel(), impl->GetColorType(), entries,
                 impl->GetTransparentIndex(), ImageTypeName(image.GetType()), ReadResultName(image.GetReadResult()));
     std::printf("profile %s\n", ProfileOutcomeName(impl->GetProfileOutcome()));
+    if (impl->GetOrientationTag() != 0)
+        std::printf("orientation %d %s\n", impl->GetOrientationTag(),
+                    impl->GetOrientation() == Orientation::AsStored ? "as-stored" : "turned");
 }
 
 bool WritePpm(const std::string& path, const CMemoryDC& dc) {
@@ -134,6 +143,7 @@ int main(int argc, char** argv) {
 
     ReadOptions read;
     read.trueColour = options.trueColour;
+    read.upright = !options.asStored;
     CImage image(options.file, type, nullptr, read);
     switch (image.GetReadResult()) {
     case ReadResult::Read:
