@@ -62,6 +62,7 @@ void CImageView::ReadAhead(const std::string& path) {
 ReadOptions CImageView::CurrentReadOptions() const {
     ReadOptions options;
     options.trueColour = m_pHost && m_pHost->GetTrueColour();
+    options.upright = m_pHost && m_pHost->GetUpright();
     return options;
 }
 
@@ -69,6 +70,10 @@ void CImageView::Reload() {
     if (m_strPath.empty()) return;
     const std::string path = m_strPath;
     LoadImageFile(path.c_str());
+}
+
+void CImageView::ApplyReadOptions() {
+    if (m_pImage && !(m_pImage->GetReadOptions() == CurrentReadOptions())) Reload();
 }
 
 BOOL CImageView::IsLoading() const { return m_loader->IsPending(); }

@@ -49,6 +49,9 @@ public:
     // Reads the picture last asked for again, with the options as they are now (after the
     // True Colour toggle); the shown picture stays until the new read ends.
     void Reload();
+    // After the options changed: the picture shown is read again when it was read with other
+    // choices than the host's now (Turn photos upright).
+    void ApplyReadOptions();
 
     // The window the pane reads the stretch flag from and writes the readout to; null: never
     // stretched, no readout.

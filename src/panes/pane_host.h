@@ -19,6 +19,7 @@ public:
     virtual int GetTypeTIFF() const = 0;
     virtual int GetTypeHEIC() const = 0;  // .heic and .heif
     virtual int GetTypeAVIF() const = 0;
+    virtual int GetUpright() const = 0;  // turn photos as their orientation tag says
     virtual int GetFloppy() const = 0;
     virtual int GetLocal() const = 0;
     virtual int GetNetwork() const = 0;

@@ -33,7 +33,7 @@ public:
     void OnClose() override;
     void OnTimer(UINT id) override;
 
-    // Reads the fourteen options from the settings into the fields.
+    // Reads the fifteen options from the settings into the fields.
     void LoadOptions();
 
     // The options, read-only, for the panes (which reach them as their host).
@@ -45,6 +45,7 @@ public:
     int GetTypeTIFF() const override { return m_bTypeTIFF; }
     int GetTypeHEIC() const override { return m_bTypeHEIC; }
     int GetTypeAVIF() const override { return m_bTypeAVIF; }
+    int GetUpright() const override { return m_bUpright; }
     int GetFloppy() const override { return m_bFloppy; }
     int GetLocal() const override { return m_bLocal; }
     int GetNetwork() const override { return m_bNetwork; }
@@ -98,7 +99,7 @@ public:
         int CMainFrame::*field;
         int& (*pageMember)(COptionsDialog& sheet);
     };
-    // The fourteen options, in the order they are read and written. Loading, storing and the sheet
+    // The fifteen options, in the order they are read and written. Loading, storing and the sheet
     // all go by this one table.
     static std::span<const Option> Options();
 
@@ -117,7 +118,7 @@ protected:
 
     // Gives the three panes the window they read options from (null: none).
     void HandHostToPanes(CPaneHost* host);
-    // Shows the options sheet; on OK stores the fourteen options and brings the panes up to date.
+    // Shows the options sheet; on OK stores the fifteen options and brings the panes up to date.
     void OnOptions();
     void OnStretch();
     void OnUpdateStretch(CCmdUI* ui);
@@ -143,6 +144,7 @@ protected:
     int m_bTypeTIFF = 0;
     int m_bTypeHEIC = 0;
     int m_bTypeAVIF = 0;
+    int m_bUpright = 1;
     int m_bFloppy = 0;
     int m_bLocal = 0;
     int m_bNetwork = 0;

@@ -1,4 +1,4 @@
-// The fourteen options of the main frame: the table that ties each to its entry and its page, loading
+// The fifteen options of the main frame: the table that ties each to its entry and its page, loading
 // them, and the View menu's Options command that shows the sheet and stores them.
 #include "panes/drive_view.h"
 #include "panes/file_view.h"
@@ -23,6 +23,7 @@ std::span<const CMainFrame::Option> CMainFrame::Options() {
         {&settings::kTypeTIFF, &CMainFrame::m_bTypeTIFF, [](Sheet& s) -> int& { return s.m_filesPage.m_bTIFF; }},
         {&settings::kTypeHEIC, &CMainFrame::m_bTypeHEIC, [](Sheet& s) -> int& { return s.m_filesPage.m_bHEIC; }},
         {&settings::kTypeAVIF, &CMainFrame::m_bTypeAVIF, [](Sheet& s) -> int& { return s.m_filesPage.m_bAVIF; }},
+        {&settings::kUpright, &CMainFrame::m_bUpright, [](Sheet& s) -> int& { return s.m_filesPage.m_bUpright; }},
         {&settings::kSlides, &CMainFrame::m_nSlides, [](Sheet& s) -> int& { return s.m_slidesPage.m_nSeconds; }},
         {&settings::kFileView, &CMainFrame::m_nFileView, [](Sheet& s) -> int& { return s.m_viewsPage.m_nFileView; }},
         {&settings::kFloppy, &CMainFrame::m_bFloppy, [](Sheet& s) -> int& { return s.m_drivesPage.m_bFloppy; }},
@@ -45,7 +46,7 @@ void CMainFrame::OnOptions() {
     if (sheet.DoModal() != IDOK) return;
 
     CWaitCursor wait;
-    // All fourteen, also those of pages never opened: they carry the values given above. The file
+    // All fifteen, also those of pages never opened: they carry the values given above. The file
     // changes once, when the batch ends.
     {
         const settings::Batch batch;
@@ -54,7 +55,10 @@ void CMainFrame::OnOptions() {
     // The fields hold what the store now holds.
     LoadOptions();
 
-    if (CImageView* image = GetImagePane()) image->Refresh();
+    if (CImageView* image = GetImagePane()) {
+        image->Refresh();
+        image->ApplyReadOptions();
+    }
     if (CDriveView* tree = GetDrivePane()) tree->RefreshDrives();
     if (CFileView* files = GetFilePane()) files->ApplyDefaultFormat();
 }

@@ -30,6 +30,7 @@ void CFilesPage::DoDataExchange(CDataExchange* dx) {
     DDX_Check(dx, IDC_TIFF, m_bTIFF);
     DDX_Check(dx, IDC_HEIC, m_bHEIC);
     DDX_Check(dx, IDC_AVIF, m_bAVIF);
+    DDX_Check(dx, IDC_UPRIGHT, m_bUpright);
 }
 
 CViewsPage::CViewsPage() : CPropertyPage(IDD_VIEWS) {}

@@ -17,7 +17,7 @@ public:
     int m_bRemovable = 0;
 };
 
-// Which picture files the file list shows.
+// Which picture files the file list shows, and whether photos are turned upright.
 class CFilesPage : public CPropertyPage {
 public:
     CFilesPage();
@@ -31,6 +31,7 @@ public:
     int m_bTIFF = 0;
     int m_bHEIC = 0;  // .heic and .heif
     int m_bAVIF = 0;
+    int m_bUpright = 1;  // turn photos as their orientation tag says
 };
 
 // The file list's default format: -1 none chosen, 0 report, 1 list.

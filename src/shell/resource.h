@@ -29,6 +29,7 @@ constexpr int IDC_WEBP = 1017;
 constexpr int IDC_TIFF = 1018;
 constexpr int IDC_HEIC = 1019;
 constexpr int IDC_AVIF = 1020;
+constexpr int IDC_UPRIGHT = 1021;
 constexpr int IDC_REPORT = 1007;  // first of the default-format radio group
 constexpr int IDC_LIST = 1008;
 constexpr int IDC_FLOPPY = 1011;

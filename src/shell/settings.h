@@ -29,6 +29,8 @@ inline constexpr SettingEntry kTypeWEBP{"TypeWEBP", 0};
 inline constexpr SettingEntry kTypeTIFF{"TypeTIFF", 0};
 inline constexpr SettingEntry kTypeHEIC{"TypeHEIC", 0};
 inline constexpr SettingEntry kTypeAVIF{"TypeAVIF", 0};
+// Turn photos upright (the JPEG orientation tag), on unless the user turned it off.
+inline constexpr SettingEntry kUpright{"Upright", 1};
 inline constexpr SettingEntry kSlides{"Slides", 1};
 inline constexpr SettingEntry kFileView{"FileView", -1};
 inline constexpr SettingEntry kFloppy{"Floppy", 0};

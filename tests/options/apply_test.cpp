@@ -1,21 +1,25 @@
-// A confirmed sheet: all fourteen entries written, the fields reloaded, and the three panes told
+// A confirmed sheet: all fifteen entries written, the fields reloaded, and the three panes told
 // in turn; each pane then does only what its own change asks for.
 #include <QCheckBox>
 #include <QSlider>
 #include <QTest>
 
 #include "options_fixture.h"
+#include "picture/image.h"
+#include "picture/image_type.h"
 #include "panes/drive_view.h"
 #include "panes/file_view.h"
 #include "panes/image_view.h"
 #include "platform/framework/list_control.h"
 #include "shell/main_frame.h"
 #include "shell/options_dialog.h"
+#include "support/jpeg_writer.h"
+#include "support/pane_drawing.h"
 #include "support/replacement_counter.h"
 
 class ApplyTest : public OptionsTest {};
 
-TEST_F(ApplyTest, OkWithoutChangesWritesAllFourteenAndOnlyTheImagePaneRepaints) {
+TEST_F(ApplyTest, OkWithoutChangesWritesAllFifteenAndOnlyTheImagePaneRepaints) {
     // Distinct values, some entries absent (their defaults), one left-over of another kind.
     Start({{"TypeBMP", "1"}, {"TypeJPG", "1"}, {"Slides", "7"}, {"FileView", "1"}, {"Removable", "1"},
            {"Status", "-1"}});
@@ -39,6 +43,7 @@ TEST_F(ApplyTest, OkWithoutChangesWritesAllFourteenAndOnlyTheImagePaneRepaints) 
                                        {"TypeTIFF", "0"},
                                        {"TypeHEIC", "0"},
                                        {"TypeAVIF", "0"},
+                                       {"Upright", "1"},
                                        {"Slides", "7"},
                                        {"FileView", "1"},
                                        {"Floppy", "0"},
@@ -58,8 +63,8 @@ TEST_F(ApplyTest, OkReplacesTheSettingsFileOnce) {
     ReplacementCounter replacements(m_browser->config().SettingsPath());
     ASSERT_TRUE(replacements.IsWatching());
     ASSERT_TRUE(RunOptions([&](COptionsDialog& sheet) { ClickOk(sheet); }));
-    // All fourteen entries, one change to the file.
-    EXPECT_EQ(ReadSettings().size(), 14u);
+    // All fifteen entries, one change to the file.
+    EXPECT_EQ(ReadSettings().size(), 15u);
     EXPECT_EQ(replacements.Count(), 1);
 }
 
@@ -84,6 +89,7 @@ TEST_F(ApplyTest, EveryControlReachesItsOwnEntryAndField) {
                                        {"TypeTIFF", "0"},
                                        {"TypeHEIC", "0"},
                                        {"TypeAVIF", "0"},
+                                       {"Upright", "1"},
                                        {"Slides", "12"},
                                        {"FileView", "1"},
                                        {"Floppy", "0"},
@@ -224,4 +230,48 @@ TEST_F(ApplyTest, TheEnterKeyConfirms) {
         EXPECT_FALSE(sheet.isVisible());
     }));
     EXPECT_EQ(ReadSettings()["Removable"], "1");
+}
+
+// "Turn photos upright" is on from the start; clearing it shows the photo on screen as stored
+// at once (its file read again), ticking it turns it back, and each choice is stored.
+TEST_F(ApplyTest, TurnPhotosUprightReshowsThePhotoAndIsStored) {
+    JpegSamples samples;
+    samples.width = 24;
+    samples.height = 10;
+    samples.components = 1;
+    for (int i = 0; i < samples.width * samples.height; ++i) samples.samples.push_back(static_cast<std::uint8_t>(i));
+    const std::vector<std::uint8_t> stored = EncodeJpeg(samples);
+    const std::string photo = m_pictures.Write("side.jpg", WithApp1(stored, ExifOrientationBlock(8)));
+    CImage asStored(m_pictures.Write("stored.jpeg", stored), IMAGE_JPG);
+    ASSERT_EQ(asStored.GetReadResult(), ReadResult::Read);
+
+    Start({{"TypeJPG", "1"}});
+    EXPECT_EQ(m_frame->GetUpright(), 1);
+    m_image->LoadImageFile(photo.c_str());
+    ASSERT_TRUE(WaitForPictures());
+    ASSERT_NE(m_image->GetImage(), nullptr);
+    EXPECT_EQ(m_image->GetImage()->GetWidth(), 10);
+    EXPECT_EQ(m_image->GetImage()->GetHeight(), 24);
+
+    for (const bool upright : {false, true}) {
+        SCOPED_TRACE(upright ? "ticked again" : "cleared");
+        ASSERT_TRUE(RunOptions([&](COptionsDialog& sheet) {
+            ClickTab(sheet, 1);
+            auto* box = qobject_cast<QCheckBox*>(Control(sheet.m_filesPage, 1021));
+            ASSERT_NE(box, nullptr);
+            EXPECT_EQ(box->isChecked(), !upright);
+            Click(box);
+            ClickOk(sheet);
+        }));
+        EXPECT_EQ(ReadSettings()["Upright"], upright ? "1" : "0");
+        EXPECT_EQ(m_frame->GetUpright(), upright ? 1 : 0);
+        ASSERT_TRUE(WaitForPictures());
+        CImage* shown = m_image->GetImage();
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown->GetWidth(), upright ? 10 : 24);
+        EXPECT_EQ(shown->GetHeight(), upright ? 24 : 10);
+        if (!upright) {
+            EXPECT_TRUE(DrawnAsThePane(*shown) == DrawnAsThePane(asStored));
+        }
+    }
 }

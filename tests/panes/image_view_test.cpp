@@ -19,6 +19,7 @@
 #include "shell/main_frame.h"
 #include "shell/resource.h"
 #include "support/image_pane_fixture.h"
+#include "support/jpeg_writer.h"
 
 namespace {
 
@@ -270,3 +271,24 @@ TEST_F(ImageViewTest, DeviceNamedLikeAPictureIsNotOpened) {
 }
 
 }  // namespace
+
+// A photo stored on its side with the tag for a quarter turn is shown turned; the readout and
+// the information pane count in the turned picture.
+TEST_F(ImageViewTest, ATurnedPhotoReadsOutInTheTurnedPicture) {
+    JpegSamples samples;
+    samples.width = 40;
+    samples.height = 20;
+    samples.components = 1;
+    for (int i = 0; i < samples.width * samples.height; ++i) samples.samples.push_back(static_cast<std::uint8_t>(i * 3));
+    const std::string path = pictures.Write("side.jpg", WithApp1(EncodeJpeg(samples), ExifOrientationBlock(6)));
+    ASSERT_TRUE(Open(path));
+    EXPECT_EQ(view->GetImage()->GetWidth(), 20);
+    EXPECT_EQ(view->GetImage()->GetHeight(), 40);
+    Paint();
+    const POINT offset = view->GetDrawOffset();
+    MovePointer(offset.x + 3, offset.y + 30);  // below the stored picture's last row
+    EXPECT_EQ(browser->StatusText(), "X = 3  Y = 30");
+    MovePointer(offset.x + 25, offset.y + 5);  // within the stored width, right of the shown one
+    EXPECT_EQ(browser->StatusText(), " ");
+    EXPECT_TRUE(browser->frame()->GetStatusBar()->GetInfoText().startsWith("side.jpg   20 x 40"));
+}

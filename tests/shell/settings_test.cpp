@@ -1,4 +1,4 @@
-// The settings store and the fourteen options: defaults on a first run, every option into its own
+// The settings store and the fifteen options: defaults on a first run, every option into its own
 // field, entries that cannot be read, and writes that replace the file whole.
 #include <QAction>
 #include <QDir>
@@ -33,6 +33,7 @@ TEST_F(SettingsTest, FirstRunUsesTheDefaultsAndWritesNothing) {
     EXPECT_EQ(m_frame->GetTypeTIFF(), 0);
     EXPECT_EQ(m_frame->GetTypeHEIC(), 0);
     EXPECT_EQ(m_frame->GetTypeAVIF(), 0);
+    EXPECT_EQ(m_frame->GetUpright(), 1);  // photos are turned upright unless the user says not
     EXPECT_EQ(m_frame->GetFloppy(), 0);
     EXPECT_EQ(m_frame->GetLocal(), 0);
     EXPECT_EQ(m_frame->GetNetwork(), 0);
@@ -48,7 +49,7 @@ TEST_F(SettingsTest, EveryOptionReachesItsOwnField) {
     // Distinct values, so that two options read into each other's fields would show.
     WriteSettings({{"TypeBMP", "11"}, {"TypeGIF", "12"}, {"TypeJPG", "13"}, {"TypePNG", "14"}, {"Slides", "6"},
                    {"FileView", "16"}, {"Floppy", "17"}, {"Local", "18"}, {"Network", "19"}, {"Removable", "20"},
-                   {"TypeWEBP", "21"}, {"TypeTIFF", "22"}, {"TypeHEIC", "23"}, {"TypeAVIF", "24"}});
+                   {"TypeWEBP", "21"}, {"TypeTIFF", "22"}, {"TypeHEIC", "23"}, {"TypeAVIF", "24"}, {"Upright", "25"}});
     ASSERT_NE(Start(), nullptr);
     EXPECT_EQ(m_frame->GetTypeBMP(), 11);
     EXPECT_EQ(m_frame->GetTypeGIF(), 12);
@@ -63,12 +64,14 @@ TEST_F(SettingsTest, EveryOptionReachesItsOwnField) {
     EXPECT_EQ(m_frame->GetTypeTIFF(), 22);
     EXPECT_EQ(m_frame->GetTypeHEIC(), 23);
     EXPECT_EQ(m_frame->GetTypeAVIF(), 24);
+    EXPECT_EQ(m_frame->GetUpright(), 25);
     // Slides has no accessor; the slide-show tests see it as the timer's period.
 }
 
 TEST_F(SettingsTest, EntriesThatCannotBeReadGiveTheirDefaults) {
-    WriteSettings({{"TypeBMP", "yes"}, {"TypeGIF", "99999999999"}, {"FileView", ""}, {"Local", "1"}});
+    WriteSettings({{"TypeBMP", "yes"}, {"TypeGIF", "99999999999"}, {"FileView", ""}, {"Local", "1"}, {"Upright", "no"}});
     ASSERT_NE(Start(), nullptr);
+    EXPECT_EQ(m_frame->GetUpright(), 1);
     EXPECT_EQ(m_frame->GetTypeBMP(), 0);
     EXPECT_EQ(m_frame->GetTypeGIF(), 0);
     EXPECT_EQ(m_frame->GetFileView(), -1);

@@ -52,6 +52,7 @@ SettingsEntries SettingsOf(const Options& options) {
         {"TypeTIFF", std::to_string(options.typeTIFF)},
         {"TypeHEIC", std::to_string(options.typeHEIC)},
         {"TypeAVIF", std::to_string(options.typeAVIF)},
+        {"Upright", std::to_string(options.upright)},
         {"Slides", std::to_string(options.slides)},
         {"FileView", std::to_string(options.fileView)},
         {"Floppy", std::to_string(options.floppy)},

@@ -28,9 +28,10 @@ struct Options {
     int floppy = 0, local = 1, network = 0, removable = 0;
     int fileView = -1;
     int slides = 1;
+    int upright = 1;
 };
 
-// All fourteen options as settings entries.
+// All fifteen options as settings entries.
 SettingsEntries SettingsOf(const Options& options);
 
 class Browser {
