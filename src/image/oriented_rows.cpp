@@ -1,5 +1,7 @@
 #include "image/oriented_rows.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 
@@ -22,18 +24,25 @@ void ReversePixels(BYTE* row, int width) {
 
 // The band's `count` rows (stored rows first .. first+count-1) written as columns: stored
 // column x goes to memory row destRow(x), its pixels from shown column `column` on, one
-// `step` (+1 or -1 pixels) per stored row.
+// `step` (+1 or -1 pixels) per stored row. The columns go a tile at a time, so that both the
+// band's rows and the picture's rows in use stay within the processor's address cache.
 template <int N>
 void PlaceColumns(const BYTE* band, std::size_t bandRowBytes, int count, int width, BYTE* bits,
                   std::size_t rowBytes, bool lastColumnFirst, int column, int step) {
-    for (int x = 0; x < width; ++x) {
-        const std::size_t memoryRow = static_cast<std::size_t>(lastColumnFirst ? width - 1 - x : x);
-        BYTE* dest = bits + memoryRow * rowBytes + static_cast<std::size_t>(column) * N;
-        const BYTE* source = band + static_cast<std::size_t>(x) * N;
-        for (int i = 0; i < count; ++i) {
-            std::memcpy(dest, source, N);
-            dest += step * N;
-            source += bandRowBytes;
+    constexpr int kTile = 16;
+    for (int x0 = 0; x0 < width; x0 += kTile) {
+        const int tile = std::min(kTile, width - x0);
+        BYTE* dest[kTile];
+        for (int k = 0; k < tile; ++k) {
+            const int x = x0 + k;
+            const std::size_t memoryRow = static_cast<std::size_t>(lastColumnFirst ? width - 1 - x : x);
+            dest[k] = bits + memoryRow * rowBytes + static_cast<std::size_t>(column) * N;
+        }
+        const BYTE* source = band + static_cast<std::size_t>(x0) * N;
+        const std::ptrdiff_t advance = static_cast<std::ptrdiff_t>(step) * N;
+        for (int i = 0; i < count; ++i, source += bandRowBytes) {
+            const std::ptrdiff_t offset = advance * i;
+            for (int k = 0; k < tile; ++k) std::memcpy(dest[k] + offset, source + k * N, N);
         }
     }
 }
@@ -52,8 +61,9 @@ BOOL COrientedRows::Begin(CImageImpl& picture, Orientation turn) {
     storedWidth = swapped ? picture.GetHeight() : picture.GetWidth();
     storedHeight = swapped ? picture.GetWidth() : picture.GetHeight();
     if (swapped) {
-        // A band of 64 bytes down each column fills whole cache lines of the picture's rows.
-        bandRows = bytesPerPixel == 1 ? 64 : 32;
+        // Each column of a band becomes a run of about 256 bytes of one of the picture's rows:
+        // whole cache lines, and few visits to each row's page.
+        bandRows = bytesPerPixel == 1 ? 256 : bytesPerPixel == 3 ? 96 : 64;
         std::size_t bytes = 0;
         if (!CheckedMul(static_cast<std::size_t>(storedWidth), static_cast<std::size_t>(bytesPerPixel),
                         bandRowBytes) ||

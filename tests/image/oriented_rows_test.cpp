@@ -44,8 +44,8 @@ class OrientedRowsTest : public ::testing::TestWithParam<Case> {};
 TEST_P(OrientedRowsTest, EveryStoredPixelLandsWhereTheTurnShowsIt) {
     const auto [bitsPerPixel, tag] = GetParam();
     const int bytes = bitsPerPixel / 8;
-    // More rows than two bands hold, a width whose rows are padded at every depth.
-    const int storedWidth = 13, storedHeight = 150;
+    // More rows than two bands hold at every depth, a width whose rows are padded at each.
+    const int storedWidth = 13, storedHeight = 600;
     const Orientation orientation = OrientationFromTag(tag);
     const bool swapped = tag >= 5;
     const int shownWidth = swapped ? storedHeight : storedWidth;
