@@ -124,6 +124,28 @@ INSTANTIATE_TEST_SUITE_P(EightTurns, OrientationTest, ::testing::ValuesIn(AllCas
            (info.param.scale == 1 ? "_own_size" : "_stretched");
 });
 
+// A file cut inside its pixel data is completed by the library as the untagged file is, and
+// that picture is turned as a whole: the rows the data held, and the made-up rest, in their
+// turned places.
+TEST(OrientationCut, ACutPhotoIsTurnedAsTheSameCutPhotoWithoutTheTag) {
+    TempFolder folder;
+    for (const int components : {1, 3}) {
+        std::vector<std::uint8_t> stored = StoredJpeg(components);
+        stored.resize(stored.size() * 3 / 5);
+        CImage plain(folder.Write("cut.jpg", stored), IMAGE_JPG);
+        ASSERT_EQ(plain.GetReadResult(), ReadResult::Read);
+        for (const int tag : {3, 6, 7}) {
+            SCOPED_TRACE("tag " + std::to_string(tag) + (components == 1 ? " grey" : " colour"));
+            CImage tagged(folder.Write("tagged.jpg", WithApp1(stored, ExifOrientationBlock(tag))), IMAGE_JPG);
+            ASSERT_EQ(tagged.GetReadResult(), ReadResult::Read);
+            const Drawn expected = Turned(Draw(plain, 1), tag);
+            const Drawn drawn = Draw(tagged, 1);
+            ASSERT_EQ(drawn.width, expected.width);
+            EXPECT_TRUE(drawn.pixels == expected.pixels);
+        }
+    }
+}
+
 // Files whose picture is shown as stored, each with the tag the reader reports for it.
 struct AsStoredCase {
     const char* name;

@@ -1,14 +1,15 @@
 // The four readers on several threads at once, as the picture loader runs them, while this
 // thread draws pictures as the image pane does: every read gives exactly what a read on its
 // own gives, and the shared tables of the memory and drawing layers stay whole. JPEG and PNG
-// are read in True Colour too, with colour profiles converted through Little CMS. Built and run
-// under ThreadSanitizer by run-tests.sh.
+// are read in True Colour too, with colour profiles converted through Little CMS, and JPEG photos
+// turned as their orientation tag asks. Built and run under ThreadSanitizer by run-tests.sh.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cstdio>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "picture/image.h"
@@ -192,6 +193,9 @@ TEST(ReaderThreads, ConcurrentReadsEqualTheReadOnItsOwn) {
         files.push_back(folder.Write(name, {}));
         ASSERT_TRUE(WriteJpeg(files.back(), Jpeg(components)));
     }
+    // Photos turned as their orientation tag asks: libexif and the turning on every thread.
+    for (const auto& [name, components, tag] : {std::tuple{"turned.jpg", 3, 6}, std::tuple{"turned_grey.jpg", 1, 7}})
+        files.push_back(folder.Write(name, WithApp1(EncodeJpeg(Jpeg(components)), ExifOrientationBlock(tag))));
     for (const auto& [name, type] : {std::pair{"rgb.png", PNG_COLOR_TYPE_RGB},
                                      std::pair{"rgba.png", PNG_COLOR_TYPE_RGB_ALPHA},
                                      std::pair{"palette.png", PNG_COLOR_TYPE_PALETTE}}) {
