@@ -137,6 +137,53 @@ def slide_show():
     return c
 
 
+def magnifier(sign):
+    # A lens with a handle, and a plus or a minus in the glass.
+    c = Canvas(16, 15)
+    for y in range(15):
+        for x in range(16):
+            d = (x - 6) ** 2 + (y - 6) ** 2
+            if d <= 4.6 ** 2:
+                c.set(x, y, BLACK)
+            if d <= 3.6 ** 2:
+                c.set(x, y, SKY)
+    for i in range(4):  # the handle, two pixels thick
+        c.set(10 + i, 10 + i, BLACK)
+        c.set(11 + i, 10 + i, BLACK)
+        c.set(10 + i, 11 + i, BLACK)
+    c.line(4, 6, 8, 6, NAVY)
+    if sign == "+":
+        c.line(6, 4, 6, 8, NAVY)
+    return c
+
+
+def actual_size():
+    # "1:1" in a frame.
+    c = Canvas(16, 15)
+    c.frame(0, 2, 15, 12, GREY)
+    c.line(3, 5, 3, 10, BLACK)
+    c.set(2, 6, BLACK)
+    c.set(7, 6, BLACK)
+    c.set(7, 9, BLACK)
+    c.line(11, 5, 11, 10, BLACK)
+    c.set(10, 6, BLACK)
+    return c
+
+
+def fit_to_window():
+    # A picture inside a frame, with arrows from the frame's corners pointing in.
+    c = Canvas(16, 15)
+    c.frame(0, 0, 15, 14, GREY)
+    c.rect(5, 5, 10, 9, SKY)
+    c.frame(5, 5, 10, 9, NAVY)
+    for (x0, y0, dx, dy) in ((1, 1, 1, 1), (14, 1, -1, 1), (1, 13, 1, -1), (14, 13, -1, -1)):
+        tip_x, tip_y = x0 + 2 * dx, y0 + 2 * dy
+        c.line(x0, y0, tip_x, tip_y, BLACK)
+        c.line(tip_x, tip_y, tip_x - 2 * dx, tip_y, BLACK)
+        c.line(tip_x, tip_y, tip_x, tip_y - 2 * dy, BLACK)
+    return c
+
+
 def about():
     c = Canvas(16, 15)
     for y in range(15):
@@ -153,7 +200,8 @@ def about():
 
 
 def toolbar_strip():
-    pictures = [report_view(), list_view(), stretch(), true_colour(), slide_show(), about()]
+    pictures = [report_view(), list_view(), stretch(), true_colour(), slide_show(), magnifier("+"),
+                magnifier("-"), actual_size(), fit_to_window(), about()]
     strip = Canvas(16 * len(pictures), 15)
     for index, picture in enumerate(pictures):
         strip.blit(picture, index * 16, 0)

@@ -152,6 +152,20 @@ BOOL CImageImpl::StretchDraw(CDC* dc, int xDest, int yDest, int destWidth, int d
     return StretchDrawTransparent(hdc, xDest, yDest, destWidth, destHeight, xSrc, ySrc, srcWidth, srcHeight);
 }
 
+BOOL CImageImpl::DrawZoomed(CDC* dc, int xDest, int yDest, int destWidth, int destHeight) {
+    if (!dib) return FALSE;
+    HDC hdc = dc ? dc->GetSafeHdc() : nullptr;
+    if (!hdc) return TRUE;
+    if (transparentIndex != -1 && imagePalette)
+        return StretchDraw(dc, xDest, yDest, destWidth, destHeight, 0, 0, width, height);
+    RealizePalette(hdc);
+    const int previous = SetStretchBltMode(hdc, HALFTONE);
+    StretchDIBits(hdc, xDest, yDest, destWidth, destHeight, 0, 0, width, height, bits,
+                  reinterpret_cast<const BITMAPINFO*>(dib), DIB_PAL_COLORS, SRCCOPY);
+    if (previous) SetStretchBltMode(hdc, previous);
+    return TRUE;
+}
+
 // Colour-key transparency: the result of a mask pass (SRCAND: the transparent colour as the
 // palette's nearest white, everything else as its nearest black) followed by a sprite pass
 // (SRCPAINT: the picture with the transparent colour as nearest black), computed in one pass

@@ -42,6 +42,10 @@ public:
     BOOL Draw(CDC* dc, int xDest, int yDest, int width, int height, int xSrc, int ySrc);
     BOOL StretchDraw(CDC* dc, int xDest, int yDest, int destWidth, int destHeight, int xSrc,
                      int ySrc, int srcWidth, int srcHeight);
+    // The whole picture onto the destination rectangle for a zoom: where it is drawn smaller
+    // each destination pixel averages the source pixels it covers (HALFTONE), elsewhere whole
+    // pixels are repeated. A picture with a transparent colour is drawn as StretchDraw draws it.
+    BOOL DrawZoomed(CDC* dc, int xDest, int yDest, int destWidth, int destHeight);
 
     BYTE* GetBits() const { return bits; }
     int GetWidth() const { return width; }

@@ -3,12 +3,14 @@
 #include <QKeyEvent>
 
 #include <climits>
+#include <cmath>
 #include <cstdio>
 
 #include "picture/image.h"
 #include "picture/image_loader.h"
 #include "picture/image_type.h"
 #include "picture/placement.h"
+#include "picture/zoom.h"
 #include "panes/pane_host.h"
 
 CImageView::CImageView() {
@@ -101,6 +103,7 @@ void CImageView::EndLoadWait() {
 
 void CImageView::ShowPicture(std::unique_ptr<CImage> picture, ReadResult result) {
     m_eReadResult = result;
+    m_handZoom = 0;  // a new picture is shown as Actual Size or Fit to Window last chose
     if (picture && ShowsPicture(result))
         m_pImage = std::move(picture);
     else
@@ -129,8 +132,18 @@ void CImageView::OnDraw(CDC* paintDC) {
 
     CDC* dc = GetDC();
     const BOOL stretch = m_pHost && m_pHost->GetStretch();
+    const SIZE picture{m_pImage->GetWidth(), m_pImage->GetHeight()};
+    // The design's two ways (own size, stretched) draw as they always did; a zoom other than
+    // 1:1 draws the picture scaled, averaged where it is smaller than its own size.
+    const double zoom = stretch ? 1 : GetZoom();
+    const bool zoomed = !stretch && zoom != 1;
+    if (zoom != m_shownZoom) {
+        // A fitted picture's scale follows the pane's size: the host shows it.
+        m_shownZoom = zoom;
+        if (m_pHost) m_pHost->PictureChanged();
+    }
     const PicturePlacement place =
-        PlacePicture(SIZE{cw, ch}, SIZE{m_pImage->GetWidth(), m_pImage->GetHeight()}, scroll, stretch);
+        zoomed ? PlaceZoomed(SIZE{cw, ch}, picture, scroll, zoom) : PlacePicture(SIZE{cw, ch}, picture, scroll, stretch);
 
     if (CPalette* palette = m_pImage->GetPalette()) {
         dc->SelectPalette(palette, TRUE);
@@ -140,10 +153,14 @@ void CImageView::OnDraw(CDC* paintDC) {
     m_nOffsetX = place.origin.x;
     m_nOffsetY = place.origin.y;
     SetScrollSizes(MM_TEXT, place.scrollRange);
-    if (stretch)
+    if (zoomed) {
+        m_pImage->DrawZoomed(dc, place.origin.x, place.origin.y, place.drawn.cx, place.drawn.cy);
+    } else if (stretch) {
         m_pImage->StretchDraw(dc, place.origin.x, place.origin.y, place.drawn.cx, place.drawn.cy, 0, 0, -1, -1);
-    else
+    } else {
         m_pImage->Draw(dc, place.origin.x, place.origin.y, -1, -1, 0, 0);
+    }
+    m_drawn = place.drawn;
     m_rcPicture = RECT{place.origin.x, place.origin.y, place.origin.x + place.drawn.cx, place.origin.y + place.drawn.cy};
     ReleaseDC(dc);
 }
@@ -160,6 +177,10 @@ void CImageView::OnMouseMove(UINT, POINT point) {
     // Single precision throughout, each step rounded to float, as the readout always was.
     // The offsets are those of the last paint; stretched, the picture spans the client area
     // as it is now.
+    if (!(m_pHost && m_pHost->GetStretch()) && GetZoom() != 1) {
+        ZoomedReadout(point);
+        return;
+    }
     float fx = static_cast<float>(point.x - m_nOffsetX);
     float fy = static_cast<float>(point.y - m_nOffsetY);
     bool inside = true;
@@ -189,6 +210,10 @@ void CImageView::OnMouseMove(UINT, POINT point) {
 }
 
 void CImageView::keyPressEvent(QKeyEvent* event) {
+    if (ZoomKey(event)) {
+        event->accept();
+        return;
+    }
     const bool control = (event->modifiers() & Qt::ControlModifier) != 0;
     const POINT position = GetScrollPosition();
     const SIZE line = GetLineSize();
@@ -233,3 +258,14 @@ void CImageView::keyPressEvent(QKeyEvent* event) {
     event->accept();
 }
 
+void CImageView::ZoomedReadout(POINT point) {
+    // The picture pixel under the pointer, whole pixels counted down from the drawn size.
+    char text[64] = " ";
+    if (m_drawn.cx > 0 && m_drawn.cy > 0) {
+        const double x = std::floor(static_cast<double>(point.x - m_nOffsetX) * m_pImage->GetWidth() / m_drawn.cx);
+        const double y = std::floor(static_cast<double>(point.y - m_nOffsetY) * m_pImage->GetHeight() / m_drawn.cy);
+        if (x >= 0 && y >= 0 && m_pImage->Contains(static_cast<int>(x), static_cast<int>(y)))
+            std::snprintf(text, sizeof text, "X = %.0f  Y = %.0f", x, y);
+    }
+    if (m_pHost) m_pHost->SetStatusText(text);
+}

@@ -1,6 +1,7 @@
 // The image pane: shows one picture, at its own size (centred on each axis where it fits,
-// scrollable where it does not) or stretched over the whole pane, and reports the picture
-// pixel under the pointer in the first pane of the status bar.
+// scrollable where it does not), stretched over the whole pane, fitted inside the pane with
+// its proportions kept, or zoomed by hand, and reports the picture pixel under the pointer in
+// the first pane of the status bar.
 //
 // It never looks for files itself: every path another pane broadcasts through the document
 // is read by the picture loader on its worker thread, and anything that is not a readable
@@ -19,6 +20,10 @@
 class CImage;
 class CPaneHost;
 class CImageLoader;
+
+// How the pane scales a picture when it is not stretched: at its own size (1:1), fitted
+// inside the pane (never enlarged), or at a zoom chosen by hand.
+enum class ZoomMode { OwnSize, Fit, ByHand };
 
 class CImageView : public CScrollView {
 public:
@@ -53,6 +58,20 @@ public:
     // choices than the host's now (Turn photos upright).
     void ApplyReadOptions();
 
+    // Zooming (image_view_zoom.cpp). Zoom In and Zoom Out step through the series of zoom
+    // steps from the scale shown now, anchored at the pane's centre; ZoomAt anchors at a client
+    // point (the pointer, for the wheel). Actual Size and Fit to Window choose what a new
+    // picture is shown at: a zoom by hand lasts until the next picture, which is shown as
+    // the last of the two chosen. None of them turns the frame's stretch off: the frame does.
+    void ZoomIn();
+    void ZoomOut();
+    void ZoomAt(bool in, POINT anchor);
+    void ActualSize();
+    void FitToWindow();
+    ZoomMode GetZoomMode() const { return m_handZoom > 0 ? ZoomMode::ByHand : m_zoomBase; }
+    // The scale the picture is drawn at when not stretched (1 with no picture).
+    double GetZoom() const;
+
     // The window the pane reads the stretch flag from and writes the readout to; null: never
     // stretched, no readout.
     void SetHost(CPaneHost* host) { m_pHost = host; }
@@ -71,6 +90,8 @@ protected:
     // Home and End the first and the last; the arrow keys scroll a picture larger than the
     // pane by a line, Ctrl+Home and Ctrl+End go to its top-left and bottom-right corners.
     void keyPressEvent(QKeyEvent* event) override;
+    // Ctrl with the wheel zooms at the pointer; the wheel alone scrolls.
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     // Takes the finished read of the loader, if there is one: whether there was.
@@ -84,6 +105,13 @@ private:
     void EndLoadWait();
     // The host's choices that change how pictures are read.
     ReadOptions CurrentReadOptions() const;
+    // Zoom keys without a modifier; whether the key was one.
+    bool ZoomKey(QKeyEvent* event);
+    // Takes `zoom` by hand, scrolled to `scroll`, and repaints.
+    void SetHandZoom(double zoom, POINT scroll);
+    SIZE ClientSize() const;
+    // The pointer readout while zoomed.
+    void ZoomedReadout(POINT point);
 
     CPaneHost* m_pHost = nullptr;
     std::unique_ptr<CImage> m_pImage;
@@ -94,4 +122,8 @@ private:
     RECT m_rcPicture = {0, 0, 0, 0};  // where the last paint put the picture; empty for none
     int m_nOffsetX = 0;
     int m_nOffsetY = 0;
+    ZoomMode m_zoomBase = ZoomMode::OwnSize;  // Actual Size or Fit to Window, the last chosen
+    double m_handZoom = 0;                    // the zoom chosen by hand; 0 for none
+    SIZE m_drawn = {0, 0};                    // the size the last paint drew the picture at
+    double m_shownZoom = 1;                   // the scale of the last paint
 };

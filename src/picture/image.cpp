@@ -98,5 +98,9 @@ BOOL CImage::StretchDraw(CDC* dc, int xDest, int yDest, int destWidth, int destH
                 : FALSE;
 }
 
+BOOL CImage::DrawZoomed(CDC* dc, int xDest, int yDest, int destWidth, int destHeight) {
+    return impl ? impl->DrawZoomed(dc, xDest, yDest, destWidth, destHeight) : FALSE;
+}
+
 CPalette* CImage::GetPalette() { return impl ? impl->GetPalette() : nullptr; }
 

@@ -42,6 +42,9 @@ public:
     virtual BOOL StretchDraw(CDC* dc, int xDest, int yDest, int destWidth, int destHeight, int xSrc, int ySrc,
                              int srcWidth, int srcHeight);
     virtual CPalette* GetPalette();
+    // The whole picture scaled onto the destination rectangle, averaged where it is drawn
+    // smaller (CImageImpl::DrawZoomed).
+    virtual BOOL DrawZoomed(CDC* dc, int xDest, int yDest, int destWidth, int destHeight);
 
     // How the last Load ended. Read and Partial always come with a width and a height above
     // 0 and a pixel block; TooLarge always with a size above 0.

@@ -31,6 +31,7 @@ CMainFrame::CMainFrame() {
     AddCommand(ID_IMAGE_SLIDESHOW, [this] { OnSlideShow(); });
     AddUpdate(ID_IMAGE_SLIDESHOW, [this](CCmdUI* ui) { OnUpdateSlideShow(ui); });
     AddCommand(ID_IMAGE_STOPSLIDESHOW, [this] { OnStopSlideShow(); });
+    AddZoomCommands();
 }
 
 CMainFrame::~CMainFrame() {

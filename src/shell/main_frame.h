@@ -122,6 +122,11 @@ protected:
     void OnOptions();
     void OnStretch();
     void OnUpdateStretch(CCmdUI* ui);
+    // Zoom In, Zoom Out, Actual Size and Fit to Window (main_frame_zoom.cpp): each leaves the
+    // stretch and hands the choice to the image pane.
+    void AddZoomCommands();
+    void OnZoom(UINT id);
+    void OnUpdateZoom(UINT id, CCmdUI* ui);
     // True Colour: toggled, stored at once, and the picture shown read again.
     void OnTrueColour();
     void OnUpdateTrueColour(CCmdUI* ui);

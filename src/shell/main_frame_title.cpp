@@ -45,13 +45,15 @@ void CMainFrame::OnUpdateFrameTitle() {
 void CMainFrame::UpdatePictureInfo() {
     const CImageView* image = GetImagePane();
     CImage* picture = image ? image->GetImage() : nullptr;
-    std::string name, pixels, bytes;
+    std::string zoom, name, pixels, bytes;
     if (picture) {
+        // The scale beside the readout whenever it is not the design's own size or stretch.
+        if (!m_bStretch && image->GetZoomMode() != ZoomMode::OwnSize) zoom = FormatZoom(image->GetZoom());
         name = ShownName(picture->GetPath());
         pixels = FormatPixelSize(picture->GetWidth(), picture->GetHeight());
         // As large as the file is now; a file gone since it was read has no size to give.
         struct stat info {};
         if (::stat(picture->GetPath().c_str(), &info) == 0) bytes = FormatFileSize(info.st_size);
     }
-    m_wndStatusBar.SetInfoText(QString::fromStdString(JoinInfoParts({name, pixels, bytes, GetSlidePosition()})));
+    m_wndStatusBar.SetInfoText(QString::fromStdString(JoinInfoParts({zoom, name, pixels, bytes, GetSlidePosition()})));
 }

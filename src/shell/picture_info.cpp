@@ -1,5 +1,7 @@
 #include "shell/picture_info.h"
 
+#include <cmath>
+#include <cstdio>
 #include <iterator>
 
 std::string FormatPixelSize(int width, int height) { return std::to_string(width) + " x " + std::to_string(height); }
@@ -19,6 +21,17 @@ std::string FormatFileSize(long long bytes) {
         tenth *= 1000;
     }
     return {};  // not reached: the last unit always answers
+}
+
+std::string FormatZoom(double zoom) {
+    const double percent = zoom * 100;
+    const double tenths = std::round(percent * 10);
+    char text[32];
+    if (static_cast<long long>(tenths) % 10 == 0)
+        std::snprintf(text, sizeof text, "%.0f%%", tenths / 10);
+    else
+        std::snprintf(text, sizeof text, "%.1f%%", tenths / 10);
+    return text;
 }
 
 std::string FormatSlidePosition(int index, int count) {

@@ -15,9 +15,13 @@ std::string FormatPixelSize(int width, int height);
 // is "1.0 MB").
 std::string FormatFileSize(long long bytes);
 
+// The scale a picture is shown at as a percentage: whole ("25%", "150%") or to a tenth
+// ("13.3%", "4.7%").
+std::string FormatZoom(double zoom);
+
 // "Slide 3 of 12" for the slide of index 2 (counted from 0) in a show of 12.
 std::string FormatSlidePosition(int index, int count);
 
-// The parts, as the information pane shows them: each present part, in the order name, pixel
-// size, file size, slide, with three blanks between two.
+// The parts, as the information pane shows them: each present part, in the order given (zoom,
+// name, pixel size, file size, slide), with three blanks between two.
 std::string JoinInfoParts(std::initializer_list<std::string> parts);

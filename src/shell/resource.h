@@ -45,6 +45,10 @@ constexpr UINT ID_IMAGE_SLIDESHOW = 32783;
 // Escape: ends a running slide show; on no menu or toolbar.
 constexpr UINT ID_IMAGE_STOPSLIDESHOW = 32784;
 constexpr UINT ID_IMAGE_TRUECOLOUR = 32785;
+constexpr UINT ID_IMAGE_ZOOMIN = 32786;
+constexpr UINT ID_IMAGE_ZOOMOUT = 32787;
+constexpr UINT ID_IMAGE_ACTUALSIZE = 32788;
+constexpr UINT ID_IMAGE_FITTOWINDOW = 32789;
 
 // The slide-show timer of the main frame.
 constexpr UINT ID_SLIDE_TIMER = 1;

@@ -93,7 +93,14 @@ TEST_F(CommandsTest, MenuBarHasTheProgramsMenusAndExitOnTheBarItself) {
         return result;
     };
     using Items = std::vector<std::pair<std::string, UINT>>;
-    EXPECT_EQ(items(bar[0]), (Items{{"&Stretch", 32775}, {"&True Colour", 32785}, {"&Slide Show", 32783}}));
+    EXPECT_EQ(items(bar[0]), (Items{{"&Stretch", 32775},
+                                    {"&True Colour", 32785},
+                                    {"&Slide Show", 32783},
+                                    {"-", 0},
+                                    {"Zoom &In", 32786},
+                                    {"Zoom &Out", 32787},
+                                    {"&Actual Size", 32788},
+                                    {"&Fit to Window", 32789}}));
     EXPECT_EQ(items(bar[1]), (Items{{"&Report View", 32777},
                                     {"&List View", 32778},
                                     {"-", 0},
@@ -109,7 +116,7 @@ TEST_F(CommandsTest, ToolbarButtonsInOrderWithTheirTooltipsAndPrompts) {
     ASSERT_NE(toolbar, nullptr);
     std::vector<UINT> order;
     for (int index = 0; index < toolbar->GetCount(); ++index) order.push_back(toolbar->GetItemID(index));
-    EXPECT_EQ(order, (std::vector<UINT>{32777, 32778, 0, 32775, 32785, 32783, 0, 57664}));
+    EXPECT_EQ(order, (std::vector<UINT>{32777, 32778, 0, 32775, 32785, 32783, 0, 32786, 32787, 32788, 32789, 0, 57664}));
     EXPECT_EQ(toolbar->iconSize(), QSize(16, 15));
 
     struct Expected {
@@ -123,6 +130,10 @@ TEST_F(CommandsTest, ToolbarButtonsInOrderWithTheirTooltipsAndPrompts) {
         {32777, "View file list in report form.", "Report View"},
         {32778, "Display files in list format.", "List View"},
         {32783, "Display the images in a slide show.", "Slide Show"},
+        {32786, "Show the picture larger.", "Zoom In"},
+        {32787, "Show the picture smaller.", "Zoom Out"},
+        {32788, "Show pictures at their own size.", "Actual Size"},
+        {32789, "Show pictures whole inside the pane, never enlarged.", "Fit to Window"},
         {57664, "Display program information, version number and copyright", "About"},
         {57665, "Quit the application; prompts to save documents", "Exit"},
         {59392, "Show or hide the toolbar", "Toggle ToolBar"},
@@ -315,7 +326,7 @@ TEST_F(CommandsTest, AcceleratorKeysAreBoundToTheirCommands) {
         {"Ctrl+P", ID_FILE_PRINT},     {"Ctrl+Z", ID_EDIT_UNDO},      {"Alt+Backspace", ID_EDIT_UNDO},
         {"Ctrl+X", ID_EDIT_CUT},       {"Shift+Del", ID_EDIT_CUT},    {"Ctrl+C", ID_EDIT_COPY},
         {"Ctrl+Ins", ID_EDIT_COPY},    {"Ctrl+V", ID_EDIT_PASTE},     {"Shift+Ins", ID_EDIT_PASTE},
-        {"F6", ID_NEXT_PANE},          {"Shift+F6", ID_PREV_PANE},
+        {"F6", ID_NEXT_PANE},          {"Shift+F6", ID_PREV_PANE},    {"Ctrl+0", ID_IMAGE_ACTUALSIZE},
     };
     for (const auto& [key, id] : keys) {
         QAction* action = m_frame->FindAcceleratorAction(id);
