@@ -24,6 +24,7 @@
 #include "shell/main_frame.h"
 #include "shell/resource.h"
 #include "support/browser.h"
+#include "support/paint_counter.h"
 #include "support/picture_files.h"
 #include "support/temp_folder.h"
 
@@ -56,19 +57,6 @@ private:
     TempFolder folder_;
     bool written_ = false;
     bool ready_ = false;
-};
-
-// Counts the paints a widget receives.
-class PaintCounter : public QObject {
-public:
-    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
-    int count = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint) ++count;
-        return false;
-    }
 };
 
 // The browser, made once, gone before the application object.

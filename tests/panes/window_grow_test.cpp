@@ -15,6 +15,7 @@
 #include "panes/image_view.h"
 #include "shell/main_frame.h"
 #include "support/browser.h"
+#include "support/paint_counter.h"
 #include "support/picture_files.h"
 #include "support/temp_folder.h"
 
@@ -32,19 +33,6 @@ void CountSegments(QtMsgType type, const QMessageLogContext& context, const QStr
     }
     if (g_previousHandler != nullptr) g_previousHandler(type, context, message);
 }
-
-// Counts the paints a widget receives.
-class PaintCounter : public QObject {
-public:
-    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
-    int count = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint) ++count;
-        return false;
-    }
-};
 
 void ResizeAndPaint(QWidget* frame, PaintCounter& paints, QSize size) {
     const int before = paints.count;

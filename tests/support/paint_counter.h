@@ -1,0 +1,18 @@
+// Counts the paint events a widget receives, to wait for the paint a change causes.
+#pragma once
+
+#include <QEvent>
+#include <QObject>
+#include <QWidget>
+
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++count;
+        return false;
+    }
+};
